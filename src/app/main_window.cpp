@@ -1,0 +1,101 @@
+// Start-up, the main loop and shutdown, and the main window with its procedure.
+#include "app/main_window.h"
+
+#include "display/display.h"
+#include "noise/frame.h"
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+#include "osd/glyphs.h"
+#include "platform/calendar.h"
+#include "tuner/tuner.h"
+
+HINSTANCE g_hinstance = nullptr;
+HWND g_hwnd = nullptr;
+
+namespace
+{
+
+constexpr const char* WINDOW_CLASS_NAME = "Window";
+constexpr const char* WINDOW_TITLE = "DirectX ju!";
+
+void RegisterMainWindowClass()
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = g_hinstance;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = WINDOW_CLASS_NAME;
+    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    RegisterClassExA(&windowClass);
+}
+
+// Renders, flips and handles at most one message per pass, never waiting for one. The record
+// keeps the last message removed, so a pass that finds the queue empty does not end the loop.
+MSG RunMainLoop()
+{
+    MSG msg{};
+    for (;;)
+    {
+        RenderFrame();
+        g_primary->Flip(nullptr, DDFLIP_WAIT);
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (msg.message == WM_QUIT)
+            return msg;
+    }
+}
+
+} // namespace
+
+void CreateMainWindow()
+{
+    RegisterMainWindowClass();
+    // The screen size is read before the display mode changes, so the window covers the
+    // desktop at its size at start.
+    g_hwnd = CreateWindowExA(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WS_POPUP, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                             nullptr, g_hinstance, nullptr);
+    ShowWindow(g_hwnd, SW_SHOWMAXIMIZED);
+    UpdateWindow(g_hwnd);
+    ShowCursor(FALSE);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN)
+    {
+        const auto virtualKey = static_cast<std::uint32_t>(wParam);
+        HandleKeyCommand(virtualKey);
+        if (virtualKey == VK_ESCAPE)
+            PostQuitMessage(0);
+    }
+    else if (message == WM_DESTROY)
+    {
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    g_hinstance = instance;
+    SeedRandom(static_cast<std::uint32_t>(CalendarTime()));
+    CreateMainWindow();
+    InitDisplay();
+    BuildGlyphSet();
+    BuildNoiseTables();
+    const MSG last = RunMainLoop();
+    ReleaseGlyphSet();
+    ShutdownDisplay();
+    return static_cast<int>(last.wParam);
+}

@@ -1,0 +1,308 @@
+// The stand-in's display device and surfaces: plain memory of 16-bit words, copies that are
+// refused whole when they do not fit, a source colour key, colour fills and a flipping chain
+// of two buffers whose shown buffer goes to the backend. The same for every backend.
+#include "direct_draw.h"
+#include "backend.h"
+#include "stand_in.h"
+
+#include <algorithm>
+
+const IID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
+
+StandInFaults g_standInFaults;
+std::function<void(const std::string& event)> g_standInTrace;
+
+namespace
+{
+
+void Trace(const char* event)
+{
+    if (g_standInTrace)
+        g_standInTrace(event);
+}
+
+IDirectDrawSurface7* MakeSurface(IDirectDraw7* device, DWORD caps, int width, int height)
+{
+    auto* surface = new IDirectDrawSurface7;
+    surface->device = device;
+    surface->caps = caps;
+    surface->width = width;
+    surface->height = height;
+    surface->pitchPixels = width + std::max(0, g_standInFaults.extraPitchPixels);
+    surface->memory.assign(static_cast<std::size_t>(surface->pitchPixels) *
+                               static_cast<std::size_t>(height),
+                           0);
+    surface->pixels = surface->memory.data();
+    ++device->liveSurfaces;
+    Trace("CreateSurface");
+    return surface;
+}
+
+void DestroySurface(IDirectDrawSurface7* surface)
+{
+    if (surface->backBuffer != nullptr)
+    {
+        DestroySurface(surface->backBuffer);
+        surface->backBuffer = nullptr;
+    }
+    if (surface->device != nullptr)
+        --surface->device->liveSurfaces;
+    if (surface->chainOwner == nullptr)
+        Trace("ReleaseSurface"); // a back buffer was traced when its holder let go of it
+    delete surface;
+}
+
+// Whether the rectangle [left, right) x [top, bottom) lies wholly inside the surface.
+bool FitsInside(const IDirectDrawSurface7& surface, std::int64_t left, std::int64_t top,
+                std::int64_t right, std::int64_t bottom)
+{
+    return left >= 0 && top >= 0 && left <= right && top <= bottom && right <= surface.width &&
+           bottom <= surface.height;
+}
+
+void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description,
+                           WORD* topLeft)
+{
+    description.dwFlags |= DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE |
+                           DDSD_PIXELFORMAT | DDSD_CAPS;
+    description.dwWidth = static_cast<DWORD>(surface.width);
+    description.dwHeight = static_cast<DWORD>(surface.height);
+    description.lPitch = static_cast<LONG>(surface.pitchPixels * 2);
+    description.lpSurface = topLeft;
+    description.ddsCaps.dwCaps = surface.caps;
+    description.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+    description.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    description.ddpfPixelFormat.dwRGBBitCount = 16;
+    description.ddpfPixelFormat.dwRBitMask = 0xF800;
+    description.ddpfPixelFormat.dwGBitMask = 0x07E0;
+    description.ddpfPixelFormat.dwBBitMask = 0x001F;
+}
+
+} // namespace
+
+HRESULT WINAPI DirectDrawCreateEx(GUID*, LPVOID* device, REFIID, IUnknown*)
+{
+    if (device == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *device = new IDirectDraw7;
+    Trace("CreateDevice");
+    return DD_OK;
+}
+
+HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags)
+{
+    cooperativeWindow = window;
+    cooperativeFlags = flags;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD)
+{
+    if (bitsPerPixel != 16 || width == 0 || height == 0 || width > 4096 || height > 4096)
+        return DDERR_UNSUPPORTED;
+    modeWidth = width;
+    modeHeight = height;
+    modeBitsPerPixel = bitsPerPixel;
+    modeSet = true;
+    Trace("SetDisplayMode");
+    return DD_OK;
+}
+
+HRESULT IDirectDraw7::RestoreDisplayMode()
+{
+    modeSet = false;
+    Trace("RestoreDisplayMode");
+    return DD_OK;
+}
+
+HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSURFACE7* surface,
+                                    IUnknown*)
+{
+    if (description == nullptr || surface == nullptr || (description->dwFlags & DDSD_CAPS) == 0)
+        return DDERR_INVALIDPARAMS;
+    const DWORD caps = description->ddsCaps.dwCaps;
+    if ((caps & DDSCAPS_PRIMARYSURFACE) != 0)
+    {
+        if (!modeSet)
+            return DDERR_UNSUPPORTED;
+        const int width = static_cast<int>(modeWidth);
+        const int height = static_cast<int>(modeHeight);
+        IDirectDrawSurface7* primary = MakeSurface(this, caps | DDSCAPS_FRONTBUFFER, width, height);
+        const bool wantsBackBuffer = (description->dwFlags & DDSD_BACKBUFFERCOUNT) != 0 &&
+                                     description->dwBackBufferCount >= 1 &&
+                                     (caps & DDSCAPS_FLIP) != 0;
+        if (wantsBackBuffer)
+        {
+            IDirectDrawSurface7* back = MakeSurface(
+                this, (caps & ~(DDSCAPS_PRIMARYSURFACE)) | DDSCAPS_BACKBUFFER, width, height);
+            back->refCount = 0; // held by the chain until someone asks for it
+            back->chainOwner = primary;
+            primary->backBuffer = back;
+        }
+        *surface = primary;
+        return DD_OK;
+    }
+    if ((description->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
+        description->dwWidth == 0 || description->dwHeight == 0 ||
+        description->dwWidth > 4096 || description->dwHeight > 4096)
+        return DDERR_INVALIDPARAMS;
+    *surface = MakeSurface(this, caps, static_cast<int>(description->dwWidth),
+                           static_cast<int>(description->dwHeight));
+    return DD_OK;
+}
+
+ULONG IDirectDraw7::AddRef()
+{
+    return ++refCount;
+}
+
+ULONG IDirectDraw7::Release()
+{
+    if (--refCount > 0)
+        return refCount;
+    Trace(liveSurfaces == 0 ? "ReleaseDevice" : "ReleaseDeviceWithLiveSurfaces");
+    delete this;
+    return 0;
+}
+
+HRESULT IDirectDrawSurface7::GetAttachedSurface(LPDDSCAPS2 wanted, LPDIRECTDRAWSURFACE7* attached)
+{
+    if (wanted == nullptr || attached == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (backBuffer == nullptr || (wanted->dwCaps & DDSCAPS_BACKBUFFER) == 0)
+        return DDERR_INVALIDPARAMS;
+    backBuffer->AddRef();
+    *attached = backBuffer;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Flip(LPDIRECTDRAWSURFACE7, DWORD)
+{
+    StandInBeginPassIfPending();
+    if (backBuffer == nullptr)
+        return DDERR_NOTFLIPPABLE;
+    if (locked || backBuffer->locked)
+        return DDERR_SURFACEBUSY;
+    std::swap(pixels, backBuffer->pixels);
+    BackendPresent(pixels, pitchPixels, width, height);
+    StandInEndPass();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Lock(LPRECT rect, LPDDSURFACEDESC2 description, DWORD, HANDLE)
+{
+    StandInBeginPassIfPending();
+    if (description == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (g_standInFaults.refuseSystemMemoryLocks && (caps & DDSCAPS_SYSTEMMEMORY) != 0)
+        return DDERR_SURFACELOST;
+    if (locked)
+        return DDERR_SURFACEBUSY;
+    WORD* topLeft = pixels;
+    if (rect != nullptr)
+    {
+        if (!FitsInside(*this, rect->left, rect->top, rect->right, rect->bottom))
+            return DDERR_INVALIDRECT;
+        topLeft = &At(rect->left, rect->top);
+    }
+    locked = true;
+    DescribeLockedSurface(*this, *description, topLeft);
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Unlock(LPRECT)
+{
+    if (!locked)
+        return DDERR_NOTLOCKED;
+    locked = false;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source,
+                                     LPRECT sourceRect, DWORD flags)
+{
+    StandInBeginPassIfPending();
+    if (source == nullptr)
+        return DDERR_INVALIDPARAMS;
+    RECT from{0, 0, source->width, source->height};
+    if (sourceRect != nullptr)
+        from = *sourceRect;
+    if (!FitsInside(*source, from.left, from.top, from.right, from.bottom))
+        return DDERR_INVALIDRECT;
+    const std::int64_t w = from.right - from.left;
+    const std::int64_t h = from.bottom - from.top;
+    // No clipping: a destination that does not lie wholly inside is refused whole.
+    if (!FitsInside(*this, x, y, x + w, y + h))
+        return DDERR_INVALIDRECT;
+    if (locked || source->locked)
+        return DDERR_SURFACEBUSY;
+    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && source->hasSourceKey;
+    const DWORD low = source->sourceKey.dwColorSpaceLowValue;
+    const DWORD high = source->sourceKey.dwColorSpaceHighValue;
+    for (int row = 0; row < h; ++row)
+    {
+        const WORD* in = &source->At(from.left, from.top + row);
+        WORD* out = &At(static_cast<int>(x), static_cast<int>(y) + row);
+        if (!keyed)
+        {
+            std::copy(in, in + w, out);
+            continue;
+        }
+        for (int col = 0; col < w; ++col)
+            if (in[col] < low || in[col] > high)
+                out[col] = in[col];
+    }
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7, LPRECT, DWORD flags,
+                                 LPDDBLTFX effects)
+{
+    StandInBeginPassIfPending();
+    if ((flags & DDBLT_COLORFILL) == 0 || effects == nullptr)
+        return DDERR_UNSUPPORTED;
+    RECT to{0, 0, width, height};
+    if (destRect != nullptr)
+        to = *destRect;
+    if (!FitsInside(*this, to.left, to.top, to.right, to.bottom) || to.left == to.right ||
+        to.top == to.bottom)
+        return DDERR_INVALIDRECT;
+    if (locked)
+        return DDERR_SURFACEBUSY;
+    const WORD fill = static_cast<WORD>(effects->dwFillColor & 0xFFFFu);
+    for (LONG row = to.top; row < to.bottom; ++row)
+    {
+        WORD* out = &At(to.left, row);
+        std::fill(out, out + (to.right - to.left), fill);
+    }
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, LPDDCOLORKEY key)
+{
+    if ((flags & DDCKEY_SRCBLT) == 0)
+        return DDERR_UNSUPPORTED;
+    hasSourceKey = key != nullptr;
+    if (key != nullptr)
+        sourceKey = *key;
+    return DD_OK;
+}
+
+ULONG IDirectDrawSurface7::AddRef()
+{
+    return ++refCount;
+}
+
+ULONG IDirectDrawSurface7::Release()
+{
+    if (refCount > 0)
+        --refCount;
+    if (refCount > 0)
+        return refCount;
+    // A back buffer lives as long as its chain; the primary surface frees both.
+    if (chainOwner == nullptr)
+        DestroySurface(this);
+    else
+        Trace("ReleaseSurface");
+    return 0;
+}

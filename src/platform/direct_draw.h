@@ -1,0 +1,248 @@
+// The DirectDraw 7 names the program uses: the device, its surfaces, their descriptions and
+// the flags of the calls made on them.
+//
+// On Windows this is the platform's own <ddraw.h>. Elsewhere the declarations below stand in
+// for it with the same names and call syntax; the surfaces are plain memory of 16-bit words,
+// and the primary surface hands each flipped frame to the backend to show.
+#pragma once
+
+#include "windows_ui.h"
+
+#ifdef _WIN32
+#include <ddraw.h>
+#else
+
+#include <cstddef>
+#include <vector>
+
+struct GUID
+{
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+using IID = GUID;
+using REFIID = const IID&;
+using LPGUID = GUID*;
+
+struct IUnknown;
+class IDirectDraw7;
+class IDirectDrawSurface7;
+using LPDIRECTDRAW7 = IDirectDraw7*;
+using LPDIRECTDRAWSURFACE7 = IDirectDrawSurface7*;
+
+extern const IID IID_IDirectDraw7;
+
+struct DDCOLORKEY
+{
+    DWORD dwColorSpaceLowValue;
+    DWORD dwColorSpaceHighValue;
+};
+using LPDDCOLORKEY = DDCOLORKEY*;
+
+struct DDSCAPS2
+{
+    DWORD dwCaps;
+    DWORD dwCaps2;
+    DWORD dwCaps3;
+    union
+    {
+        DWORD dwCaps4;
+        DWORD dwVolumeDepth;
+    };
+};
+using LPDDSCAPS2 = DDSCAPS2*;
+
+struct DDPIXELFORMAT
+{
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwFourCC;
+    union
+    {
+        DWORD dwRGBBitCount;
+        DWORD dwYUVBitCount;
+    };
+    union
+    {
+        DWORD dwRBitMask;
+        DWORD dwYBitMask;
+    };
+    union
+    {
+        DWORD dwGBitMask;
+        DWORD dwUBitMask;
+    };
+    union
+    {
+        DWORD dwBBitMask;
+        DWORD dwVBitMask;
+    };
+    union
+    {
+        DWORD dwRGBAlphaBitMask;
+        DWORD dwYUVAlphaBitMask;
+    };
+};
+
+struct DDSURFACEDESC2
+{
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwHeight;
+    DWORD dwWidth;
+    union
+    {
+        LONG lPitch;
+        DWORD dwLinearSize;
+    };
+    union
+    {
+        DWORD dwBackBufferCount;
+        DWORD dwDepth;
+    };
+    union
+    {
+        DWORD dwMipMapCount;
+        DWORD dwRefreshRate;
+    };
+    DWORD dwAlphaBitDepth;
+    DWORD dwReserved;
+    LPVOID lpSurface;
+    union
+    {
+        DDCOLORKEY ddckCKDestOverlay;
+        DWORD dwEmptyFaceColor;
+    };
+    DDCOLORKEY ddckCKDestBlt;
+    DDCOLORKEY ddckCKSrcOverlay;
+    DDCOLORKEY ddckCKSrcBlt;
+    DDPIXELFORMAT ddpfPixelFormat;
+    DDSCAPS2 ddsCaps;
+    DWORD dwTextureStage;
+};
+using LPDDSURFACEDESC2 = DDSURFACEDESC2*;
+
+struct DDBLTFX
+{
+    DWORD dwSize;
+    DWORD dwDDFX;
+    DWORD dwROP;
+    DWORD dwDDROP;
+    DWORD dwRotationAngle;
+    union
+    {
+        DWORD dwFillColor;
+        DWORD dwFillDepth;
+        DWORD dwFillPixel;
+    };
+    DDCOLORKEY ddckDestColorkey;
+    DDCOLORKEY ddckSrcColorkey;
+};
+using LPDDBLTFX = DDBLTFX*;
+
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT DDERR_INVALIDRECT = static_cast<HRESULT>(0x88760096u);
+constexpr HRESULT DDERR_NOTFLIPPABLE = static_cast<HRESULT>(0x8876024Cu);
+constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601CCu);
+constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
+constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x887602E6u);
+
+constexpr DWORD DDSCL_FULLSCREEN = 0x00000001;
+constexpr DWORD DDSCL_EXCLUSIVE = 0x00000010;
+
+constexpr DWORD DDSD_CAPS = 0x00000001;
+constexpr DWORD DDSD_HEIGHT = 0x00000002;
+constexpr DWORD DDSD_WIDTH = 0x00000004;
+constexpr DWORD DDSD_PITCH = 0x00000008;
+constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x00000020;
+constexpr DWORD DDSD_LPSURFACE = 0x00000800;
+constexpr DWORD DDSD_PIXELFORMAT = 0x00001000;
+
+constexpr DWORD DDSCAPS_BACKBUFFER = 0x00000004;
+constexpr DWORD DDSCAPS_COMPLEX = 0x00000008;
+constexpr DWORD DDSCAPS_FLIP = 0x00000010;
+constexpr DWORD DDSCAPS_FRONTBUFFER = 0x00000020;
+constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040;
+constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
+constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x00000800;
+constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x00004000;
+
+constexpr DWORD DDPF_RGB = 0x00000040;
+
+constexpr DWORD DDFLIP_WAIT = 0x00000001;
+constexpr DWORD DDLOCK_WAIT = 0x00000001;
+constexpr DWORD DDBLTFAST_NOCOLORKEY = 0x00000000;
+constexpr DWORD DDBLTFAST_SRCCOLORKEY = 0x00000001;
+constexpr DWORD DDBLTFAST_WAIT = 0x00000010;
+constexpr DWORD DDBLT_COLORFILL = 0x00000400;
+constexpr DWORD DDBLT_WAIT = 0x01000000;
+constexpr DWORD DDCKEY_SRCBLT = 0x00000008;
+
+HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* device, REFIID iid, IUnknown* outer);
+
+// A display device. The stand-in knows one display mode, the one last set, and counts the
+// surfaces made on it that are still alive.
+class IDirectDraw7
+{
+  public:
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags);
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                           DWORD flags);
+    HRESULT RestoreDisplayMode();
+    HRESULT CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSURFACE7* surface,
+                          IUnknown* outer);
+    ULONG AddRef();
+    ULONG Release();
+
+    // Stand-in state, read by tests.
+    HWND cooperativeWindow = nullptr;
+    DWORD cooperativeFlags = 0;
+    DWORD modeWidth = 0;
+    DWORD modeHeight = 0;
+    DWORD modeBitsPerPixel = 0;
+    bool modeSet = false;
+    int liveSurfaces = 0;
+    ULONG refCount = 1;
+};
+
+// A surface of 16-bit pixel words. The words live in `memory`; `pixels` points at the words the
+// surface currently shows, which a flip exchanges between the primary surface and its back
+// buffer.
+class IDirectDrawSurface7
+{
+  public:
+    HRESULT GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* attached);
+    HRESULT Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags);
+    HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 description, DWORD flags, HANDLE event);
+    HRESULT Unlock(LPRECT rect);
+    HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags);
+    HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
+                LPDDBLTFX effects);
+    HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key);
+    ULONG AddRef();
+    ULONG Release();
+
+    // Stand-in state, read by tests and by the backends.
+    IDirectDraw7* device = nullptr;
+    DWORD caps = 0;
+    int width = 0;
+    int height = 0;
+    int pitchPixels = 0;
+    std::vector<WORD> memory;
+    WORD* pixels = nullptr;
+    bool hasSourceKey = false;
+    DDCOLORKEY sourceKey{};
+    bool locked = false;
+    ULONG refCount = 1;
+    IDirectDrawSurface7* backBuffer = nullptr; // the primary surface's attached back buffer
+    IDirectDrawSurface7* chainOwner = nullptr; // the back buffer's primary surface
+
+    WORD& At(int x, int y) { return pixels[static_cast<std::ptrdiff_t>(y) * pitchPixels + x]; }
+};
+
+#endif

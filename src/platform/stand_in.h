@@ -1,0 +1,37 @@
+// What the backends and the tests may see of the stand-in beyond the Windows and DirectDraw
+// names themselves: its fault switches, its main window and a reset between runs.
+#pragma once
+
+#include "direct_draw.h"
+#include "windows_ui.h"
+
+#include <functional>
+#include <string>
+
+struct StandInFaults
+{
+    // Every lock of a system-memory surface (the work surface) is refused.
+    bool refuseSystemMemoryLocks = false;
+    // Surfaces made from now on get this many unused words at the end of every row.
+    int extraPitchPixels = 0;
+};
+extern StandInFaults g_standInFaults;
+
+// Called for the stand-in's notable events ("CreateSurface", "ReleaseSurface",
+// "RestoreDisplayMode", "ReleaseDevice", "MessageBox", ...), for tests that check their order.
+extern std::function<void(const std::string& event)> g_standInTrace;
+
+// The window made by CreateWindowExA, or null; backends post their key messages to it.
+HWND StandInMainWindow();
+
+// Number of messages waiting in the queue.
+int StandInQueuedMessages();
+
+// Forgets the queue, the window, the registered classes and the pass state, and clears the
+// fault switches, so that a test can run the program's entry again in the same process.
+void StandInReset();
+
+// Marks the end of a pass; the next frame call begins a new one (BackendBeginPass).
+void StandInEndPass();
+// Runs BackendBeginPass once if a new pass has not begun yet.
+void StandInBeginPassIfPending();

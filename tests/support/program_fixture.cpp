@@ -1,0 +1,52 @@
+// Resetting the program's globals between tests, and whole headless runs.
+#include "support/program_fixture.h"
+
+#include "app/main_window.h"
+#include "display/display.h"
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+#include "osd/glyphs.h"
+#include "platform/stand_in.h"
+#include "tuner/timers.h"
+#include "tuner/tuner.h"
+
+void ResetProgramGlobals()
+{
+    g_randomState.fill(0);
+    g_randomIndex = RANDOM_UNSEEDED;
+    for (auto& table : g_noiseTables)
+        table.fill(0);
+    g_tuner = TunerState{};
+    g_clock = FrameClock{};
+    g_glyphs.fill(nullptr);
+    g_hinstance = nullptr;
+    g_hwnd = nullptr;
+    g_directDraw = nullptr;
+    g_primary = nullptr;
+    g_backBuffer = nullptr;
+    g_workSurface = nullptr;
+    StandInReset();
+    g_standInTrace = nullptr;
+}
+
+HeadlessResult RunProgram(HeadlessScript script, std::vector<ShownFrame>* frames)
+{
+    ResetProgramGlobals();
+    if (frames != nullptr)
+    {
+        auto inner = script.sink;
+        script.sink = [frames, inner](const HeadlessFrame& frame) {
+            ShownFrame copy;
+            copy.pass = frame.pass;
+            copy.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x)
+                    copy.pixels[static_cast<std::size_t>(y * frame.width + x)] =
+                        frame.pixels[static_cast<std::size_t>(y * frame.pitchPixels + x)];
+            frames->push_back(std::move(copy));
+            if (inner)
+                inner(frame);
+        };
+    }
+    return RunHeadless(script, &WinMain);
+}
