@@ -14,7 +14,7 @@ void ResetProgramGlobals()
 {
     g_randomState.fill(0);
     g_randomIndex = RANDOM_UNSEEDED;
-    for (auto &table : g_noiseTables)
+    for (auto& table : g_noiseTables)
         table.fill(0);
     g_tuner = TunerState{};
     g_clock = FrameClock{};
@@ -29,14 +29,13 @@ void ResetProgramGlobals()
     g_standInTrace = nullptr;
 }
 
-HeadlessResult RunProgram(HeadlessScript script, std::vector<ShownFrame> *frames)
+HeadlessResult RunProgram(HeadlessScript script, std::vector<ShownFrame>* frames)
 {
     ResetProgramGlobals();
     if (frames != nullptr)
     {
         auto inner = script.sink;
-        script.sink = [frames, inner](const HeadlessFrame &frame)
-        {
+        script.sink = [frames, inner](const HeadlessFrame& frame) {
             ShownFrame copy;
             copy.pass = frame.pass;
             copy.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));

@@ -19,15 +19,12 @@ struct ShownFrame
     std::uint32_t pass = 0;
     std::vector<std::uint16_t> pixels;
 
-    std::uint16_t At(int x, int y) const
-    {
-        return pixels[static_cast<std::size_t>(y * 320 + x)];
-    }
+    std::uint16_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * 320 + x)]; }
 };
 
 // Runs WinMain on the script after resetting every global. When `frames` is given, every shown
 // frame is appended to it (the script's own sink is called as well).
-HeadlessResult RunProgram(HeadlessScript script, std::vector<ShownFrame> *frames = nullptr);
+HeadlessResult RunProgram(HeadlessScript script, std::vector<ShownFrame>* frames = nullptr);
 
 // How many numbers BuildNoiseTables draws at start-up, before the first frame draws any.
 constexpr std::uint32_t START_UP_DRAWS = 1132800;
@@ -41,12 +38,6 @@ void SeedAsAtFirstFrame(std::uint32_t calendarSeconds);
 class ProgramTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ResetProgramGlobals();
-    }
-    void TearDown() override
-    {
-        ResetProgramGlobals();
-    }
+    void SetUp() override { ResetProgramGlobals(); }
+    void TearDown() override { ResetProgramGlobals(); }
 };
