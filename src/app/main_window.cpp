@@ -9,14 +9,17 @@
 #include "platform/calendar.h"
 #include "tuner/tuner.h"
 
+#include <cstdio>
+
 HINSTANCE g_hinstance = nullptr;
 HWND g_hwnd = nullptr;
 
 namespace
 {
 
-constexpr const char* WINDOW_CLASS_NAME = "Window";
-constexpr const char* WINDOW_TITLE = "DirectX ju!";
+constexpr const char *WINDOW_CLASS_NAME = "Window";
+constexpr const char *WINDOW_TITLE = "DirectX ju!";
+constexpr const char *STARTUP_FAILED_CAPTION = "tvstatic";
 
 void RegisterMainWindowClass()
 {
@@ -70,6 +73,12 @@ void CreateMainWindow()
     ShowCursor(FALSE);
 }
 
+void ReportStartupFailure(const char *what)
+{
+    std::fprintf(stderr, "tvstatic: %s\n", what);
+    MessageBoxA(g_hwnd, what, STARTUP_FAILED_CAPTION, MB_OK);
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN)
@@ -91,7 +100,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_hinstance = instance;
     SeedRandom(static_cast<std::uint32_t>(CalendarTime()));
     CreateMainWindow();
-    InitDisplay();
+    if (g_hwnd == nullptr)
+    {
+        ReportStartupFailure("cannot create the window");
+        return STARTUP_FAILED_EXIT_CODE;
+    }
+    if (const char *failure = InitDisplay(); failure != nullptr)
+    {
+        // What was made is let go first, so that the box shows on the desktop in its own
+        // mode rather than behind an exclusive full-screen window.
+        ShutdownDisplay();
+        ReportStartupFailure(failure);
+        return STARTUP_FAILED_EXIT_CODE;
+    }
     BuildGlyphSet();
     BuildNoiseTables();
     const MSG last = RunMainLoop();

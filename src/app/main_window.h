@@ -13,6 +13,13 @@ extern HWND g_hwnd;
 // mouse cursor hidden. Called once by WinMain before InitDisplay.
 void CreateMainWindow();
 
+// Shows the one message box saying what kept the program from starting (caption "tvstatic",
+// `what` as its text) and writes the same line to stderr, where it is also seen when no box
+// can show. Called by WinMain when the window or the display cannot be set up, after the
+// display has been taken down again; WinMain then ends with STARTUP_FAILED_EXIT_CODE.
+void ReportStartupFailure(const char *what);
+constexpr int STARTUP_FAILED_EXIT_CODE = 1;
+
 // Every key-down goes to HandleKeyCommand, auto-repeats included, and Escape then asks to
 // quit with code 0. WM_DESTROY asks to quit with code 0 too, so that closing the window by
 // the platform's own means ends the program. Everything goes on to DefWindowProcA.

@@ -60,6 +60,17 @@ bool FitsInside(const IDirectDrawSurface7& surface, std::int64_t left, std::int6
            bottom <= surface.height;
 }
 
+void DescribePixelFormat(DDPIXELFORMAT& format)
+{
+    const bool rgb555 = g_standInFaults.reportRgb555;
+    format.dwSize = sizeof(DDPIXELFORMAT);
+    format.dwFlags = DDPF_RGB;
+    format.dwRGBBitCount = 16;
+    format.dwRBitMask = rgb555 ? 0x7C00 : 0xF800;
+    format.dwGBitMask = rgb555 ? 0x03E0 : 0x07E0;
+    format.dwBBitMask = 0x001F;
+}
+
 void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description,
                            WORD* topLeft)
 {
@@ -70,12 +81,7 @@ void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& d
     description.lPitch = static_cast<LONG>(surface.pitchPixels * 2);
     description.lpSurface = topLeft;
     description.ddsCaps.dwCaps = surface.caps;
-    description.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    description.ddpfPixelFormat.dwFlags = DDPF_RGB;
-    description.ddpfPixelFormat.dwRGBBitCount = 16;
-    description.ddpfPixelFormat.dwRBitMask = 0xF800;
-    description.ddpfPixelFormat.dwGBitMask = 0x07E0;
-    description.ddpfPixelFormat.dwBBitMask = 0x001F;
+    DescribePixelFormat(description.ddpfPixelFormat);
 }
 
 } // namespace
@@ -84,6 +90,11 @@ HRESULT WINAPI DirectDrawCreateEx(GUID*, LPVOID* device, REFIID, IUnknown*)
 {
     if (device == nullptr)
         return DDERR_INVALIDPARAMS;
+    if (g_standInFaults.refuseDevice)
+    {
+        *device = nullptr;
+        return DDERR_GENERIC;
+    }
     *device = new IDirectDraw7;
     Trace("CreateDevice");
     return DD_OK;
@@ -91,6 +102,8 @@ HRESULT WINAPI DirectDrawCreateEx(GUID*, LPVOID* device, REFIID, IUnknown*)
 
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags)
 {
+    if (g_standInFaults.refuseCooperativeLevel)
+        return DDERR_INVALIDPARAMS;
     cooperativeWindow = window;
     cooperativeFlags = flags;
     return DD_OK;
@@ -98,7 +111,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags)
 
 HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD)
 {
-    if (bitsPerPixel != 16 || width == 0 || height == 0 || width > 4096 || height > 4096)
+    if (g_standInFaults.refuseDisplayMode || bitsPerPixel != 16 || width == 0 || height == 0 || width > 4096 || height > 4096)
         return DDERR_UNSUPPORTED;
     modeWidth = width;
     modeHeight = height;
@@ -123,7 +136,7 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSU
     const DWORD caps = description->ddsCaps.dwCaps;
     if ((caps & DDSCAPS_PRIMARYSURFACE) != 0)
     {
-        if (!modeSet)
+        if (!modeSet || g_standInFaults.refusePrimarySurface)
             return DDERR_UNSUPPORTED;
         const int width = static_cast<int>(modeWidth);
         const int height = static_cast<int>(modeHeight);
@@ -146,6 +159,8 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSU
         description->dwWidth == 0 || description->dwHeight == 0 ||
         description->dwWidth > 4096 || description->dwHeight > 4096)
         return DDERR_INVALIDPARAMS;
+    if (g_standInFaults.refuseSystemMemorySurfaces && (caps & DDSCAPS_SYSTEMMEMORY) != 0)
+        return DDERR_GENERIC;
     *surface = MakeSurface(this, caps, static_cast<int>(description->dwWidth),
                            static_cast<int>(description->dwHeight));
     return DD_OK;
@@ -169,7 +184,8 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(LPDDSCAPS2 wanted, LPDIRECTDRAWS
 {
     if (wanted == nullptr || attached == nullptr)
         return DDERR_INVALIDPARAMS;
-    if (backBuffer == nullptr || (wanted->dwCaps & DDSCAPS_BACKBUFFER) == 0)
+    if (backBuffer == nullptr || (wanted->dwCaps & DDSCAPS_BACKBUFFER) == 0 ||
+        g_standInFaults.refuseBackBuffer)
         return DDERR_INVALIDPARAMS;
     backBuffer->AddRef();
     *attached = backBuffer;
@@ -285,6 +301,14 @@ HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, LPDDCOLORKEY key)
     hasSourceKey = key != nullptr;
     if (key != nullptr)
         sourceKey = *key;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetPixelFormat(LPDDPIXELFORMAT format)
+{
+    if (format == nullptr || format->dwSize != sizeof(DDPIXELFORMAT))
+        return DDERR_INVALIDPARAMS;
+    DescribePixelFormat(*format);
     return DD_OK;
 }
 

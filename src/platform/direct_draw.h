@@ -85,6 +85,7 @@ struct DDPIXELFORMAT
         DWORD dwYUVAlphaBitMask;
     };
 };
+using LPDDPIXELFORMAT = DDPIXELFORMAT*;
 
 struct DDSURFACEDESC2
 {
@@ -224,6 +225,7 @@ class IDirectDrawSurface7
     HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                 LPDDBLTFX effects);
     HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key);
+    HRESULT GetPixelFormat(LPDDPIXELFORMAT format);
     ULONG AddRef();
     ULONG Release();
 

@@ -14,6 +14,18 @@ struct StandInFaults
     bool refuseSystemMemoryLocks = false;
     // Surfaces made from now on get this many unused words at the end of every row.
     int extraPitchPixels = 0;
+    // Set-up steps that fail, for the program's start-up failure handling: CreateWindowExA
+    // gives no window; DirectDrawCreateEx, SetCooperativeLevel, SetDisplayMode, the primary
+    // surface, GetAttachedSurface of its back buffer, or a system-memory surface fail; or the
+    // 16-bit display format is reported as 5-5-5.
+    bool refuseWindow = false;
+    bool refuseDevice = false;
+    bool refuseCooperativeLevel = false;
+    bool refuseDisplayMode = false;
+    bool refusePrimarySurface = false;
+    bool refuseBackBuffer = false;
+    bool refuseSystemMemorySurfaces = false;
+    bool reportRgb555 = false;
 };
 extern StandInFaults g_standInFaults;
 

@@ -145,7 +145,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass)
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int, int, int,
                             HWND, HMENU, HINSTANCE, LPVOID)
 {
-    if (className == nullptr)
+    if (className == nullptr || g_standInFaults.refuseWindow)
         return nullptr;
     WNDPROC procedure = nullptr;
     for (const auto& registered : s_classes)
