@@ -1,0 +1,262 @@
+// The SDL2 backend behind the stand-in: one borderless desktop-sized window, a 320 x 240
+// RGB565 streaming texture scaled up with nearest-neighbour sampling, presents paced to the
+// display's refresh, SDL key-downs and quit requests turned into window messages.
+#include "key_map.h"
+#include "platform/backend.h"
+#include "platform/stand_in.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+
+constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_HEIGHT = 240;
+constexpr int FALLBACK_REFRESH_HZ = 60;
+
+using Clock = std::chrono::steady_clock;
+
+struct SdlDisplay
+{
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    Clock::duration refreshPeriod{};
+    Clock::time_point lastPresent{};
+    bool presentedBefore = false;
+};
+
+SdlDisplay s_display;
+
+bool IsSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Only real displays: left to itself SDL falls back to its invisible offscreen driver when no
+// display can be reached, and the program would seem to run. An SDL_VIDEODRIVER variable in
+// the environment still wins over this hint, which lets a user pick any driver on purpose.
+void RestrictVideoDrivers()
+{
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
+    // Without a runtime folder or a socket name the Wayland library cannot connect anyway, and
+    // trying it prints a complaint of its own next to our one-line reason.
+    const bool waylandPossible = IsSet("WAYLAND_DISPLAY") || IsSet("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandPossible ? "x11,wayland" : "x11");
+#endif
+}
+
+std::string Reason(const char *what)
+{
+    std::string reason = what;
+    const char *detail = SDL_GetError();
+    if (detail != nullptr && detail[0] != '\0')
+        reason += std::string(": ") + detail;
+    return reason;
+}
+
+Clock::duration RefreshPeriod(int displayIndex)
+{
+    SDL_DisplayMode mode{};
+    int hz = FALLBACK_REFRESH_HZ;
+    if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+}
+
+// Waits out the rest of the refresh period when the present came back early. With a working
+// vertical sync the present has already waited about a period, so this sleeps rarely and
+// briefly; without one (or a sync that is not honoured) it keeps the loop from spinning a core.
+// The tolerance keeps a real sync that returns a little early from being pushed a whole
+// refresh late.
+void PaceToRefresh()
+{
+    const Clock::time_point now = Clock::now();
+    if (s_display.presentedBefore)
+    {
+        const Clock::time_point due = s_display.lastPresent + s_display.refreshPeriod;
+        if (now + s_display.refreshPeriod / 4 < due)
+        {
+            std::this_thread::sleep_until(due);
+            s_display.lastPresent = due;
+            return;
+        }
+    }
+    s_display.presentedBefore = true;
+    s_display.lastPresent = now;
+}
+
+// Integer multiples keep every source pixel the same square size; below one multiple the
+// picture is scaled down to fit instead of being cropped.
+void ChooseScaling()
+{
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(s_display.renderer, &outputWidth, &outputHeight) != 0)
+    {
+        outputWidth = s_display.desktopWidth;
+        outputHeight = s_display.desktopHeight;
+    }
+    const bool fits = outputWidth >= FRAME_WIDTH && outputHeight >= FRAME_HEIGHT;
+    SDL_RenderSetIntegerScale(s_display.renderer, fits ? SDL_TRUE : SDL_FALSE);
+    SDL_RenderSetLogicalSize(s_display.renderer, FRAME_WIDTH, FRAME_HEIGHT);
+}
+
+} // namespace
+
+bool BackendOpen(std::string &error)
+{
+    RestrictVideoDrivers();
+    // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        error = Reason("no X11 or Wayland display could be reached (is DISPLAY set?)");
+        SDL_Quit();
+        return false;
+    }
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    {
+        error = Reason("cannot read the desktop's size");
+        SDL_Quit();
+        return false;
+    }
+    s_display.desktopWidth = desktop.w;
+    s_display.desktopHeight = desktop.h;
+    s_display.refreshPeriod = RefreshPeriod(0);
+
+    // Placed at (0, 0) with the desktop's size: without a window manager a smaller request
+    // would stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the
+    // display mode, so nothing is left behind if the program dies.
+    s_display.window =
+        SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (s_display.window == nullptr)
+    {
+        error = Reason("cannot create the window");
+        BackendClose();
+        return false;
+    }
+    s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (s_display.renderer == nullptr)
+    {
+        error = Reason("cannot create a renderer");
+        BackendClose();
+        return false;
+    }
+    s_display.texture = SDL_CreateTexture(s_display.renderer, SDL_PIXELFORMAT_RGB565,
+                                          SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
+    if (s_display.texture == nullptr)
+    {
+        error = Reason("cannot create the 320x240 RGB565 texture");
+        BackendClose();
+        return false;
+    }
+    ChooseScaling();
+    return true;
+}
+
+void BackendClose()
+{
+    if (s_display.texture != nullptr)
+        SDL_DestroyTexture(s_display.texture);
+    if (s_display.renderer != nullptr)
+        SDL_DestroyRenderer(s_display.renderer);
+    if (s_display.window != nullptr)
+        SDL_DestroyWindow(s_display.window);
+    s_display = SdlDisplay{};
+    SDL_Quit();
+}
+
+void BackendDesktopSize(int &width, int &height)
+{
+    width = s_display.desktopWidth;
+    height = s_display.desktopHeight;
+}
+
+void BackendShowWindow(const char *title)
+{
+    SDL_SetWindowTitle(s_display.window, title);
+    SDL_ShowWindow(s_display.window);
+    SDL_RaiseWindow(s_display.window);
+}
+
+void BackendShowCursor(bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void BackendBeginPass() {}
+
+void BackendPresent(const std::uint16_t *pixels, int pitchPixels, int width, int height)
+{
+    const SDL_Rect source{0, 0, width < FRAME_WIDTH ? width : FRAME_WIDTH,
+                          height < FRAME_HEIGHT ? height : FRAME_HEIGHT};
+    SDL_UpdateTexture(s_display.texture, &source, pixels,
+                      pitchPixels * static_cast<int>(sizeof(std::uint16_t)));
+    // The area outside the logical 320 x 240 picture is black, as the class brush is.
+    SDL_SetRenderDrawColor(s_display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s_display.renderer);
+    SDL_RenderCopy(s_display.renderer, s_display.texture, nullptr, nullptr);
+    SDL_RenderPresent(s_display.renderer);
+    PaceToRefresh();
+}
+
+void BackendPumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        HWND window = StandInMainWindow();
+        if (window == nullptr)
+            continue;
+        if (event.type == SDL_KEYDOWN)
+        {
+            // Repeats too: the program treats every key-down, held or not, as a command.
+            const std::uint32_t virtualKey =
+                VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.mod);
+            if (virtualKey != NO_KEY_MESSAGE)
+                PostMessageA(window, WM_KEYDOWN, virtualKey, 0);
+        }
+        else if (event.type == SDL_QUIT)
+        {
+            // The close button, SIGINT and SIGTERM: the window is closed as on Windows, whose
+            // destruction ends the program with code 0.
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+    }
+}
+
+bool BackendRunOver()
+{
+    return false;
+}
+
+std::uint32_t BackendMilliseconds()
+{
+    // timeGetTime is a 32-bit count that wraps; the truncation is that wrap.
+    return static_cast<std::uint32_t>(SDL_GetTicks64());
+}
+
+std::int64_t BackendCalendarSeconds()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void BackendMessageBox(const char *text, const char *caption)
+{
+    // Always on stderr too: without a display, or with the box refused, it is the only trace.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, s_display.window);
+}
