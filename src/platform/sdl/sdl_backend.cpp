@@ -55,13 +55,13 @@ void RestrictVideoDrivers()
 #endif
 }
 
+// SDL's own text first, then ours: SDL's alone is terse ("x11 not available").
 std::string Reason(const char *what)
 {
-    std::string reason = what;
     const char *detail = SDL_GetError();
-    if (detail != nullptr && detail[0] != '\0')
-        reason += std::string(": ") + detail;
-    return reason;
+    if (detail == nullptr || detail[0] == '\0')
+        return what;
+    return std::string(detail) + " (" + what + ")";
 }
 
 Clock::duration RefreshPeriod(int displayIndex)
@@ -120,7 +120,7 @@ bool BackendOpen(std::string &error)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
-        error = Reason("no X11 or Wayland display could be reached (is DISPLAY set?)");
+        error = Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
         SDL_Quit();
         return false;
     }
