@@ -15,6 +15,7 @@ struct HeadlessRun
     std::uint32_t pass = 0;       // the pass now running
     std::uint32_t presented = 0;  // frames shown so far
     bool begun = false;           // pass 0 has begun
+    bool stopRequested = false;   // HeadlessRequestStop was called
     std::vector<std::string> messageBoxes;
 };
 
@@ -79,6 +80,8 @@ void BackendPumpEvents() {}
 
 bool BackendRunOver()
 {
+    if (s_run.stopRequested)
+        return true;
     const std::uint32_t limit = Script().maxPasses;
     return limit != 0 && s_run.presented >= limit;
 }
@@ -96,6 +99,11 @@ std::int64_t BackendCalendarSeconds()
 void BackendMessageBox(const char* text, const char* caption)
 {
     s_run.messageBoxes.push_back(std::string(caption) + ": " + text);
+}
+
+void HeadlessRequestStop()
+{
+    s_run.stopRequested = true;
 }
 
 std::uint32_t HeadlessCurrentPass()

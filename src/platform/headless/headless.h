@@ -57,6 +57,13 @@ using ProgramEntry = int(WINAPI*)(HINSTANCE, HINSTANCE, LPSTR, int);
 // `entry` and closes the backend. The caller resets the program's own globals.
 HeadlessResult RunHeadless(const HeadlessScript& script, ProgramEntry entry);
 
+// Asks the running program to end: from now on BackendRunOver() is true, so the next
+// PeekMessageA hands it a quit message with code 0 (unless a quit message is already first in
+// the queue) and it shuts down as after its last pass. For a sink that must stop the run early,
+// such as the recorder after a failed write or a signal; not safe in a signal handler. The
+// request is forgotten when RunHeadless returns.
+void HeadlessRequestStop();
+
 // The pass the headless backend is in, and the clock's reading, for sinks and tests.
 std::uint32_t HeadlessCurrentPass();
 std::uint32_t HeadlessClockReading();
