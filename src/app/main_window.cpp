@@ -17,9 +17,9 @@ HWND g_hwnd = nullptr;
 namespace
 {
 
-constexpr const char *WINDOW_CLASS_NAME = "Window";
-constexpr const char *WINDOW_TITLE = "DirectX ju!";
-constexpr const char *STARTUP_FAILED_CAPTION = "tvstatic";
+constexpr const char* WINDOW_CLASS_NAME = "Window";
+constexpr const char* WINDOW_TITLE = "DirectX ju!";
+constexpr const char* STARTUP_FAILED_CAPTION = "tvstatic";
 
 void RegisterMainWindowClass()
 {
@@ -73,7 +73,7 @@ void CreateMainWindow()
     ShowCursor(FALSE);
 }
 
-void ReportStartupFailure(const char *what)
+void ReportStartupFailure(const char* what)
 {
     std::fprintf(stderr, "tvstatic: %s\n", what);
     MessageBoxA(g_hwnd, what, STARTUP_FAILED_CAPTION, MB_OK);
@@ -105,7 +105,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         ReportStartupFailure("cannot create the window");
         return STARTUP_FAILED_EXIT_CODE;
     }
-    if (const char *failure = InitDisplay(); failure != nullptr)
+    if (const char* failure = InitDisplay(); failure != nullptr)
     {
         // What was made is let go first, so that the box shows on the desktop in its own
         // mode rather than behind an exclusive full-screen window.

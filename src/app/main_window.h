@@ -17,7 +17,7 @@ void CreateMainWindow();
 // `what` as its text) and writes the same line to stderr, where it is also seen when no box
 // can show. Called by WinMain when the window or the display cannot be set up, after the
 // display has been taken down again; WinMain then ends with STARTUP_FAILED_EXIT_CODE.
-void ReportStartupFailure(const char *what);
+void ReportStartupFailure(const char* what);
 constexpr int STARTUP_FAILED_EXIT_CODE = 1;
 
 // Every key-down goes to HandleKeyCommand, auto-repeats included, and Escape then asks to

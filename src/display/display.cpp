@@ -3,10 +3,10 @@
 
 #include "app/main_window.h"
 
-IDirectDraw7 *g_directDraw = nullptr;
-IDirectDrawSurface7 *g_primary = nullptr;
-IDirectDrawSurface7 *g_backBuffer = nullptr;
-IDirectDrawSurface7 *g_workSurface = nullptr;
+IDirectDraw7* g_directDraw = nullptr;
+IDirectDrawSurface7* g_primary = nullptr;
+IDirectDrawSurface7* g_backBuffer = nullptr;
+IDirectDrawSurface7* g_workSurface = nullptr;
 
 namespace
 {
@@ -78,9 +78,9 @@ bool CreateWorkSurface()
 
 } // namespace
 
-const char *InitDisplay()
+const char* InitDisplay()
 {
-    if (Failed(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&g_directDraw),
+    if (Failed(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw),
                                   IID_IDirectDraw7, nullptr)) ||
         g_directDraw == nullptr)
     {

@@ -8,10 +8,10 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 240;
 constexpr int SCREEN_BITS_PER_PIXEL = 16;
 
-extern IDirectDraw7 *g_directDraw;
-extern IDirectDrawSurface7 *g_primary;
-extern IDirectDrawSurface7 *g_backBuffer;
-extern IDirectDrawSurface7 *g_workSurface;
+extern IDirectDraw7* g_directDraw;
+extern IDirectDrawSurface7* g_primary;
+extern IDirectDrawSurface7* g_backBuffer;
+extern IDirectDrawSurface7* g_workSurface;
 
 // Called once by WinMain after the window exists (it needs g_hwnd) and before the glyphs are
 // built. Makes the device, takes the screen in the exclusive 320 x 240 x 16 mode, makes the
@@ -20,7 +20,7 @@ extern IDirectDrawSurface7 *g_workSurface;
 // stops at the first step that fails and returns what failed, as a line for the user; the
 // globals of the steps not done stay null, so that ShutdownDisplay takes down exactly what was
 // made. Returns null when the display is ready.
-const char *InitDisplay();
+const char* InitDisplay();
 
 // Called once by WinMain after ReleaseGlyphSet. Releases the back buffer, the primary surface
 // and the work surface, restores the display mode and releases the device last; a null

@@ -17,9 +17,9 @@ namespace
 
 struct StartupFailureCase
 {
-    const char *name;
+    const char* name;
     bool StandInFaults::*fault;
-    const char *line; // what stderr must show
+    const char* line; // what stderr must show
     bool deviceMade;  // the device existed, so it must have been released
 };
 
@@ -41,7 +41,7 @@ const StartupFailureCase CASES[] = {
      "tvstatic: cannot create the 320 x 240 work surface in system memory\n", true},
 };
 
-void PrintTo(const StartupFailureCase &c, std::ostream *os)
+void PrintTo(const StartupFailureCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -52,9 +52,9 @@ class StartupFailure : public ProgramTest, public ::testing::WithParamInterface<
 
 TEST_P(StartupFailure, ShowsOneBoxAndExitsWithCodeOne)
 {
-    const StartupFailureCase &c = GetParam();
+    const StartupFailureCase& c = GetParam();
     std::vector<std::string> events;
-    g_standInTrace = [&events](const std::string &event) { events.push_back(event); };
+    g_standInTrace = [&events](const std::string& event) { events.push_back(event); };
     g_standInFaults.*c.fault = true;
     // A program that wrongly went on into the main loop would take this quit request in its
     // first pass and end with 99, instead of running for ever.
@@ -76,10 +76,10 @@ TEST_P(StartupFailure, ShowsOneBoxAndExitsWithCodeOne)
     EXPECT_EQ(std::count(events.begin(), events.end(), "ReleaseDeviceWithLiveSurfaces"), 0);
     // Nothing after the failed step was made: no glyphs, no frame.
     EXPECT_TRUE(std::all_of(g_glyphs.begin(), g_glyphs.end(),
-                            [](const IDirectDrawSurface7 *slot) { return slot == nullptr; }));
+                            [](const IDirectDrawSurface7* slot) { return slot == nullptr; }));
 }
 
-std::string CaseName(const ::testing::TestParamInfo<StartupFailureCase> &testCase)
+std::string CaseName(const ::testing::TestParamInfo<StartupFailureCase>& testCase)
 {
     return testCase.param.name;
 }
