@@ -10,6 +10,9 @@
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
 
+#include <memory>
+#include <sstream>
+
 void ResetProgramGlobals()
 {
     g_randomState.fill(0);
@@ -56,4 +59,42 @@ void SeedAsAtFirstFrame(std::uint32_t calendarSeconds)
     SeedRandom(calendarSeconds);
     for (std::uint32_t draw = 0; draw < START_UP_DRAWS; ++draw)
         NextRandom();
+}
+
+std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
+{
+    std::ostringstream words;
+    std::uint32_t word = seed;
+    for (int i = 0; i < RANDOM_STATE_WORDS; ++i)
+    {
+        words << word << ' ';
+        word *= 69069u;
+    }
+    // libstdc++ also reads the position of the next word: 624, so the first draw regenerates.
+    words << RANDOM_STATE_WORDS;
+    std::istringstream in(words.str());
+    std::mt19937 engine;
+    in >> engine;
+    return engine;
+}
+
+std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
+                                                          IDirectDraw7* const& device)
+{
+    auto liveBefore = std::make_shared<int>(0);
+    return [&events, &device, liveBefore](const std::string& event) {
+        const int live = device != nullptr ? device->liveSurfaces : *liveBefore;
+        if (event == "ReleaseSurface")
+        {
+            const int freed = *liveBefore - live;
+            events.push_back(freed == 0   ? "ReleaseBackBuffer"
+                             : freed == 2 ? "ReleasePrimary"
+                                          : "ReleaseSurface");
+        }
+        else
+        {
+            events.push_back(event);
+        }
+        *liveBefore = live;
+    };
 }

@@ -2,11 +2,15 @@
 // on the headless backend.
 #pragma once
 
+#include "platform/direct_draw.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 // Puts the generator, the noise tables, the tuner, the frame clock, the glyph table, the window
@@ -33,6 +37,17 @@ constexpr std::uint32_t START_UP_DRAWS = 1132800;
 // that the next draws are those the first frame of such a run makes. For replaying a finished
 // run's random choices.
 void SeedAsAtFirstFrame(std::uint32_t calendarSeconds);
+
+// The library's MT19937 loaded with the state words of our multiplicative seeding: the same
+// sequence as SeedRandom(seed) and NextRandom, from code that shares nothing with ours.
+std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed);
+
+// A callback for g_standInTrace that appends every event to `events`, naming each surface
+// release by what it freed on `device`: "ReleaseBackBuffer" frees nothing (the chain owns the
+// buffer), "ReleasePrimary" frees the primary surface with its back buffer, "ReleaseSurface"
+// frees one surface (the work surface or a glyph). `device` is read at each event.
+std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
+                                                          IDirectDraw7* const& device);
 
 // A fixture that starts each test from the program's load-time state.
 class ProgramTest : public ::testing::Test

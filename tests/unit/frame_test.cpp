@@ -1,0 +1,329 @@
+// The composition and smoothing of the static in a locked work surface: where the slices come
+// from, what is never written, the smoothing's exact values on small fixtures, and the fast
+// smoothing against the plain one.
+#include "support/program_fixture.h"
+
+#include "noise/frame.h"
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 240;
+constexpr Pixel565 MARKER = 0xBEEF;
+
+// A work surface in plain memory with guard words before and after it; words beyond column 319
+// of each row are the pitch's padding. `shift` moves the surface off its natural alignment.
+class Surface
+{
+  public:
+    static constexpr int GUARD = 64;
+
+    explicit Surface(int pitch, int shift = 0)
+        : pitch_(pitch), shift_(shift),
+          words_(static_cast<std::size_t>(2 * GUARD + shift + pitch * HEIGHT), MARKER)
+    {
+    }
+
+    Pixel565* Pixels() { return words_.data() + GUARD + shift_; }
+    int Pitch() const { return pitch_; }
+    Pixel565& At(int x, int y) { return Pixels()[y * pitch_ + x]; }
+    const std::vector<Pixel565>& Words() const { return words_; }
+
+    // Every word outside the composed area, padding and guards included, is `value`.
+    void FillOutside(Pixel565 value)
+    {
+        for (int i = 0; i < static_cast<int>(words_.size()); ++i)
+            if (!InArea(i))
+                words_[static_cast<std::size_t>(i)] = value;
+    }
+
+    // Count of words outside the composed area that are not `value`.
+    int ChangedOutside(Pixel565 value) const
+    {
+        int changed = 0;
+        for (int i = 0; i < static_cast<int>(words_.size()); ++i)
+            if (!InArea(i) && words_[static_cast<std::size_t>(i)] != value)
+                ++changed;
+        return changed;
+    }
+
+  private:
+    bool InArea(int index) const
+    {
+        const int offset = index - GUARD - shift_;
+        if (offset < 0 || offset >= pitch_ * HEIGHT)
+            return false;
+        const int x = offset % pitch_;
+        const int y = offset / pitch_;
+        return x >= 1 && x <= 318 && y >= 1 && y <= 238;
+    }
+
+    int pitch_;
+    int shift_;
+    std::vector<Pixel565> words_;
+};
+
+// Inverts TemperRandom, so that a test can choose what the next draws return.
+std::uint32_t Untemper(std::uint32_t y)
+{
+    y ^= y >> 18;
+    y ^= (y << 15) & 0xEFC60000u;
+    std::uint32_t x = y;
+    for (int i = 0; i < 5; ++i)
+        x = y ^ ((x << 7) & 0x9D2C5680u);
+    y = x;
+    for (int i = 0; i < 3; ++i)
+        x = y ^ (x >> 11);
+    return x;
+}
+
+// Makes the next draws of NextRandom return `draws`, in order (at most 624 of them).
+void ScriptDraws(const std::vector<std::uint32_t>& draws)
+{
+    for (std::size_t i = 0; i < draws.size(); ++i)
+    {
+        g_randomState[i] = Untemper(draws[i]);
+        ASSERT_EQ(TemperRandom(g_randomState[i]), draws[i]);
+    }
+    g_randomIndex = 0;
+}
+
+using FrameComposition = ProgramTest;
+
+TEST_F(FrameComposition, EachRowIsTheSliceAtItsOwnDrawModuloTheRange)
+{
+    // Word i of the table holds i's low 16 bits, so a row shows where its slice began.
+    auto table = std::make_unique<NoiseTable>();
+    for (int i = 0; i < NOISE_TABLE_WORDS; ++i)
+        (*table)[static_cast<std::size_t>(i)] = static_cast<Pixel565>(i & 0xFFFF);
+
+    // Rows 1 to 5 get chosen draws: the largest offset, the range itself and its multiples
+    // (offset 0), the largest draw, and a slice across table 0's dark boundary. The other rows
+    // get ordinary draws.
+    std::vector<std::uint32_t> draws = {153279u, 153280u, 2u * 153280u + 7u, 0xFFFFFFFFu, 76700u};
+    std::mt19937 other(5);
+    while (draws.size() < 238)
+        draws.push_back(static_cast<std::uint32_t>(other()));
+
+    for (int pitch : {320, 331})
+    {
+        SCOPED_TRACE(pitch);
+        Surface surface(pitch);
+        ScriptDraws(draws);
+        ComposeStatic(surface.Pixels(), pitch, *table);
+        EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
+        for (int y = 1; y <= 238; ++y)
+        {
+            const std::uint32_t offset = draws[static_cast<std::size_t>(y - 1)] % 153280u;
+            for (int x = 1; x <= 318; ++x)
+                ASSERT_EQ(
+                    surface.At(x, y),
+                    static_cast<Pixel565>((offset + static_cast<std::uint32_t>(x) - 1) & 0xFFFF))
+                    << "row " << y << " column " << x;
+        }
+        // The largest offset ends its slice at word 153,596.
+        EXPECT_EQ(surface.At(318, 1), static_cast<Pixel565>(153596 & 0xFFFF));
+        EXPECT_EQ(surface.ChangedOutside(MARKER), 0) << "ring, padding or guard written";
+    }
+}
+
+TEST_F(FrameComposition, DrawsComeFromTheGeneratorInRowOrder)
+{
+    std::mt19937 fill(11);
+    auto table = std::make_unique<NoiseTable>();
+    for (auto& word : *table)
+        word = static_cast<Pixel565>(fill());
+
+    Surface surface(WIDTH);
+    SeedRandom(777);
+    ComposeStatic(surface.Pixels(), WIDTH, *table);
+    const int indexAfter = g_randomIndex;
+
+    SeedRandom(777);
+    for (int y = 1; y <= 238; ++y)
+    {
+        const std::uint32_t offset = NextRandom() % 153280u;
+        for (int x = 1; x <= 318; ++x)
+            ASSERT_EQ(surface.At(x, y), (*table)[offset + static_cast<std::uint32_t>(x) - 1])
+                << "row " << y;
+    }
+    EXPECT_EQ(indexAfter, g_randomIndex);
+}
+
+using SmoothFunction = void (*)(Pixel565*, int);
+
+struct Smoothing
+{
+    const char* name;
+    SmoothFunction smooth;
+};
+
+const Smoothing SMOOTHINGS[] = {{"SmoothStatic", SmoothStatic},
+                                {"SmoothStaticReference", SmoothStaticReference}};
+
+struct PixelValue
+{
+    int x;
+    int y;
+    Pixel565 value;
+};
+
+struct SinglePixelCase
+{
+    int x;
+    int y;
+    std::vector<PixelValue> nonZero; // every other pixel of the surface ends 0x0000
+};
+
+// One grey-31 pixel in a black field and a black ring. The in-place order makes the result
+// lopsided: the pixels above and to the left read it unsmoothed, the pixel itself and the two
+// diagonal ones read only already-smoothed neighbours.
+const SinglePixelCase SINGLE_PIXEL_CASES[] = {
+    {100,
+     100,
+     {{100, 99, 0x39C7},
+      {99, 100, 0x39C7},
+      {100, 100, 0x1082},
+      {101, 99, 0x0841},
+      {99, 101, 0x0841}}},
+    // In the last corner the diagonal neighbours lie in the ring, which is never written.
+    {318, 238, {{318, 237, 0x39C7}, {317, 238, 0x39C7}, {318, 238, 0x1082}}},
+    // In the first corner the pixel's upper and left neighbours are the ring: nothing is left.
+    {1, 1, {}},
+};
+
+TEST_F(FrameComposition, SinglePixelSmoothsToTheListedValues)
+{
+    for (const Smoothing& smoothing : SMOOTHINGS)
+        for (int pitch : {320, 327})
+            for (const SinglePixelCase& test : SINGLE_PIXEL_CASES)
+            {
+                SCOPED_TRACE(testing::Message() << smoothing.name << " pitch " << pitch << " pixel "
+                                                << test.x << "," << test.y);
+                Surface surface(pitch);
+                for (int y = 0; y < HEIGHT; ++y)
+                    for (int x = 0; x < WIDTH; ++x)
+                        surface.At(x, y) = 0;
+                surface.At(test.x, test.y) = 0xFFDF;
+                // Words beyond column 319 hold white: read by mistake they would show.
+                for (int y = 0; y < HEIGHT; ++y)
+                    for (int x = WIDTH; x < pitch; ++x)
+                        surface.At(x, y) = 0xFFFF;
+
+                smoothing.smooth(surface.Pixels(), pitch);
+
+                for (int y = 0; y < HEIGHT; ++y)
+                    for (int x = 0; x < WIDTH; ++x)
+                    {
+                        Pixel565 expected = 0;
+                        for (const PixelValue& listed : test.nonZero)
+                            if (listed.x == x && listed.y == y)
+                                expected = listed.value;
+                        ASSERT_EQ(surface.At(x, y), expected) << "at " << x << "," << y;
+                    }
+                for (int y = 0; y < HEIGHT; ++y)
+                    for (int x = WIDTH; x < pitch; ++x)
+                        ASSERT_EQ(surface.At(x, y), 0xFFFF) << "padding written";
+            }
+}
+
+TEST_F(FrameComposition, WhiteFieldSmoothsToTheListedValues)
+{
+    for (const Smoothing& smoothing : SMOOTHINGS)
+        for (int pitch : {320, 344})
+        {
+            SCOPED_TRACE(testing::Message() << smoothing.name << " pitch " << pitch);
+            Surface surface(pitch);
+            surface.FillOutside(0x0000);
+            for (int y = 1; y <= 238; ++y)
+                for (int x = 1; x <= 318; ++x)
+                    surface.At(x, y) = 0xFFDF;
+
+            smoothing.smooth(surface.Pixels(), pitch);
+
+            EXPECT_EQ(surface.At(1, 1), 0x738E);
+            EXPECT_EQ(surface.At(318, 238), 0x4208);
+            int notGrey26 = 0;
+            for (int y = 4; y <= 237; ++y)
+                for (int x = 4; x <= 317; ++x)
+                    notGrey26 += surface.At(x, y) == 0xD69A ? 0 : 1;
+            EXPECT_EQ(notGrey26, 0);
+            EXPECT_EQ(surface.ChangedOutside(0x0000), 0);
+        }
+}
+
+TEST_F(FrameComposition, DarkWordsSmoothToBlack)
+{
+    std::mt19937 pick(3);
+    const Pixel565 dark[] = {0x0000, 0x0820, 0x1040};
+    for (const Smoothing& smoothing : SMOOTHINGS)
+    {
+        SCOPED_TRACE(smoothing.name);
+        Surface surface(WIDTH);
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                surface.At(x, y) = dark[pick() % 3];
+        smoothing.smooth(surface.Pixels(), WIDTH);
+        int notBlack = 0;
+        for (int y = 1; y <= 238; ++y)
+            for (int x = 1; x <= 318; ++x)
+                notBlack += surface.At(x, y) == 0 ? 0 : 1;
+        EXPECT_EQ(notBlack, 0);
+    }
+}
+
+struct EquivalenceCase
+{
+    int pitch;
+    int shift;
+    int valueKind; // 0: any 16-bit word, 1: greys only, 2: mostly 0xFFFF and 0x0000
+};
+
+// Every word of the surface, ring and padding included, is random; the fast smoothing must
+// leave exactly what the plain one leaves, at any pitch and alignment.
+TEST_F(FrameComposition, FastSmoothingEqualsThePlainOne)
+{
+    const EquivalenceCase cases[] = {{320, 0, 0}, {320, 1, 0}, {320, 3, 1}, {321, 0, 0},
+                                     {327, 5, 2}, {336, 0, 0}, {384, 7, 1}, {640, 2, 0}};
+    std::mt19937 values(42);
+    for (const EquivalenceCase& test : cases)
+        for (int trial = 0; trial < 3; ++trial)
+        {
+            SCOPED_TRACE(testing::Message() << "pitch " << test.pitch << " shift " << test.shift
+                                            << " kind " << test.valueKind << " trial " << trial);
+            Surface fast(test.pitch, test.shift);
+            Surface plain(test.pitch, test.shift);
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < test.pitch; ++x)
+                {
+                    const auto random = static_cast<std::uint32_t>(values());
+                    Pixel565 word = static_cast<Pixel565>(random);
+                    if (test.valueKind == 1)
+                        word = static_cast<Pixel565>((random & 31u) * GREY_STEP);
+                    else if (test.valueKind == 2)
+                        word = (random & 7u) == 0 ? 0x0000 : 0xFFFF;
+                    fast.At(x, y) = word;
+                    plain.At(x, y) = word;
+                }
+            SmoothStatic(fast.Pixels(), test.pitch);
+            SmoothStaticReference(plain.Pixels(), test.pitch);
+            const auto& a = fast.Words();
+            const auto& b = plain.Words();
+            std::size_t firstDifference = 0;
+            while (firstDifference < a.size() && a[firstDifference] == b[firstDifference])
+                ++firstDifference;
+            EXPECT_EQ(firstDifference, a.size())
+                << "first difference at word "
+                << static_cast<long>(firstDifference) - Surface::GUARD - test.shift
+                << " of the surface";
+        }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The noise tables: which draw makes which word, the boundary between grey noise and the dark
+// tail, the number of draws the fill takes, and the fast fill against the plain one.
+#include "support/program_fixture.h"
+
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using NoiseTables = ProgramTest;
+
+constexpr std::uint32_t START_UP_FILL_DRAWS = 1132800;
+constexpr Pixel565 DARK_WORDS[3] = {0x0000, 0x0820, 0x1040};
+
+bool IsGrey(Pixel565 word)
+{
+    return word % GREY_STEP == 0 && word / GREY_STEP < 32;
+}
+
+bool IsDark(Pixel565 word)
+{
+    return std::find(std::begin(DARK_WORDS), std::end(DARK_WORDS), word) != std::end(DARK_WORDS);
+}
+
+struct GeneratorState
+{
+    std::array<std::uint32_t, RANDOM_STATE_WORDS> words;
+    int index;
+
+    bool operator==(const GeneratorState&) const = default;
+};
+
+GeneratorState CurrentGenerator()
+{
+    return {g_randomState, g_randomIndex};
+}
+
+TEST_F(NoiseTables, SeedOf4357GivesTheKnownFirstWords)
+{
+    SeedRandom(4357);
+    BuildNoiseTables();
+    const NoiseTable& table = g_noiseTables[0];
+    EXPECT_EQ(table[0], 0xAD55);
+    EXPECT_EQ(table[1], 0x528A);
+    // A step draws its uniform word before its dark word.
+    EXPECT_EQ(table[76800], 0x0000);
+    EXPECT_EQ(table[76801], 0x0820);
+}
+
+// Every word as the layout places it, from an independent draw stream: in tables 0 to 2 step j
+// makes three draws, the uniform word of word j and the dark word of word j + d; a word from
+// the boundary s on keeps the dark word of step i - d, every word below s the uniform word of
+// step i, which comes later than any dark write that lands there.
+TEST_F(NoiseTables, EveryWordComesFromTheDrawsTheLayoutAssignsIt)
+{
+    constexpr std::uint32_t SEED = 1700000000;
+    std::mt19937 reference = LibraryTwisterSeededLike1998(SEED);
+    std::vector<std::uint32_t> draws(START_UP_FILL_DRAWS);
+    for (auto& draw : draws)
+        draw = static_cast<std::uint32_t>(reference());
+
+    SeedRandom(SEED);
+    BuildNoiseTables();
+
+    auto grey = [&](std::size_t draw) {
+        return static_cast<Pixel565>((draws[draw] & 31u) * GREY_STEP);
+    };
+    auto dark = [&](std::size_t draw) {
+        const std::uint32_t v = ((draws[draw] & 0x40u) + (draws[draw + 1] & 0x40u)) >> 1;
+        return static_cast<Pixel565>((v * GREY_STEP) & 0xFFFFu);
+    };
+    std::size_t firstDraw = 0;
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+    {
+        SCOPED_TRACE(level);
+        const auto s = static_cast<std::size_t>(NOISE_UNIFORM_WORDS[level]);
+        const std::size_t d = NOISE_TABLE_WORDS - s;
+        const std::size_t drawsPerStep = d == 0 ? 1 : 3;
+        const NoiseTable& table = g_noiseTables[static_cast<std::size_t>(level)];
+        int wrong = 0;
+        for (std::size_t i = 0; i < NOISE_TABLE_WORDS; ++i)
+        {
+            const Pixel565 expected =
+                i < s ? grey(firstDraw + drawsPerStep * i) : dark(firstDraw + 3 * (i - d) + 1);
+            if (table[i] != expected && ++wrong <= 5)
+                ADD_FAILURE() << "word " << i << " is " << table[i] << ", expected " << expected;
+        }
+        EXPECT_EQ(wrong, 0);
+        firstDraw += drawsPerStep * s;
+    }
+    EXPECT_EQ(firstDraw, START_UP_FILL_DRAWS);
+}
+
+TEST_F(NoiseTables, GreyBelowTheBoundaryAndOnlyDarkFromIt)
+{
+    for (std::uint32_t seed : {4357u, 99u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(seed);
+        SeedRandom(seed);
+        BuildNoiseTables();
+        for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+        {
+            SCOPED_TRACE(level);
+            const NoiseTable& table = g_noiseTables[static_cast<std::size_t>(level)];
+            const int s = NOISE_UNIFORM_WORDS[level];
+            std::array<int, 32> greyCounts{};
+            std::array<int, 3> darkCounts{};
+            int notGrey = 0;
+            int notDark = 0;
+            for (int i = 0; i < NOISE_TABLE_WORDS; ++i)
+            {
+                const Pixel565 word = table[static_cast<std::size_t>(i)];
+                if (i < s)
+                {
+                    // Grey words include 0x0000 but never the two tinted dark words.
+                    notGrey += IsGrey(word) ? 0 : 1;
+                    if (IsGrey(word))
+                        ++greyCounts[word / GREY_STEP];
+                }
+                else
+                {
+                    notDark += IsDark(word) ? 0 : 1;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        darkCounts[k] += word == DARK_WORDS[k] ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(notGrey, 0);
+            EXPECT_EQ(notDark, 0);
+            EXPECT_EQ(std::count(table.begin(), table.end(), Pixel565{0xFFFF}), 0);
+            // Every grey level is about equally common: 1/32 of the uniform words each.
+            for (int g = 0; g < 32; ++g)
+                EXPECT_NEAR(greyCounts[static_cast<std::size_t>(g)], s / 32.0, s / 32.0 * 0.1)
+                    << "grey " << g;
+            const int tail = NOISE_TABLE_WORDS - s;
+            if (tail > 0)
+            {
+                // 1 : 2 : 1, within a few standard deviations of a tail of 19,200 or more.
+                EXPECT_NEAR(darkCounts[0], tail / 4.0, tail * 0.02);
+                EXPECT_NEAR(darkCounts[1], tail / 2.0, tail * 0.02);
+                EXPECT_NEAR(darkCounts[2], tail / 4.0, tail * 0.02);
+            }
+        }
+    }
+}
+
+TEST_F(NoiseTables, FillTakesExactlyTheStartUpDraws)
+{
+    constexpr std::uint32_t SEED = 31337;
+    SeedRandom(SEED);
+    BuildNoiseTables();
+    const GeneratorState afterFill = CurrentGenerator();
+
+    SeedRandom(SEED);
+    for (std::uint32_t draw = 0; draw < START_UP_FILL_DRAWS; ++draw)
+        NextRandom();
+    EXPECT_EQ(afterFill, CurrentGenerator());
+}
+
+TEST_F(NoiseTables, FastFillEqualsThePlainFill)
+{
+    auto plain = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
+    for (std::uint32_t seed : {4357u, 1u, 1700000000u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(seed);
+        SeedRandom(seed);
+        BuildNoiseTablesReference();
+        *plain = g_noiseTables;
+        const GeneratorState afterPlain = CurrentGenerator();
+
+        for (auto& table : g_noiseTables)
+            table.fill(0xFFFF);
+        SeedRandom(seed);
+        BuildNoiseTables();
+        for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
+        {
+            const auto mismatch = std::mismatch(
+                g_noiseTables[level].begin(), g_noiseTables[level].end(), (*plain)[level].begin());
+            EXPECT_EQ(mismatch.first, g_noiseTables[level].end())
+                << "table " << level << " first differs at word "
+                << (mismatch.first - g_noiseTables[level].begin());
+        }
+        EXPECT_EQ(afterPlain, CurrentGenerator());
+    }
+}
+
+// The fill works from wherever the generator stands, not only from a fresh seed: a fast fill
+// that assumed it starts at a regeneration would go wrong here.
+TEST_F(NoiseTables, FastFillEqualsThePlainFillMidStream)
+{
+    auto plain = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
+    for (int before : {1, 623, 624, 1000})
+    {
+        SCOPED_TRACE(before);
+        SeedRandom(2024);
+        for (int draw = 0; draw < before; ++draw)
+            NextRandom();
+        BuildNoiseTablesReference();
+        *plain = g_noiseTables;
+        const GeneratorState afterPlain = CurrentGenerator();
+
+        SeedRandom(2024);
+        for (int draw = 0; draw < before; ++draw)
+            NextRandom();
+        BuildNoiseTables();
+        EXPECT_TRUE(g_noiseTables == *plain);
+        EXPECT_EQ(afterPlain, CurrentGenerator());
+    }
+}
+
+TEST_F(NoiseTables, NeverSeededGeneratorFillsAsSeededWith4357)
+{
+    BuildNoiseTables();
+    EXPECT_EQ(g_noiseTables[0][0], 0xAD55);
+    EXPECT_EQ(g_noiseTables[0][1], 0x528A);
+}
+
+} // namespace
