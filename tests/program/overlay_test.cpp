@@ -32,14 +32,14 @@ enum Part : unsigned
 
 using Mask = std::vector<bool>; // 320 x 240, true where a pixel is green
 
-void PaintText(Mask &mask, const std::string &text, int x, int y)
+void PaintText(Mask& mask, const std::string& text, int x, int y)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         const int left = x + 16 * static_cast<int>(i);
         if (text[i] == ' ' || left < 0 || left + 16 > 320 || y < 0 || y + 24 > 240)
             continue;
-        const GlyphBitmap &glyph = g_font[FONT.find(text[i])];
+        const GlyphBitmap& glyph = g_font[FONT.find(text[i])];
         for (int r = 0; r < 24; ++r)
             for (int c = 0; c < 16; ++c)
                 if ((glyph.rows[static_cast<std::size_t>(r)] & (0x8000u >> c)) != 0)
@@ -48,7 +48,7 @@ void PaintText(Mask &mask, const std::string &text, int x, int y)
 }
 
 // The layout of the read-out, written out from its table.
-Mask ExpectedInk(unsigned parts, const TunerState &t, std::uint32_t barLength)
+Mask ExpectedInk(unsigned parts, const TunerState& t, std::uint32_t barLength)
 {
     Mask mask(320 * 240, false);
     if ((parts & HELP) != 0)
@@ -91,7 +91,7 @@ Mask ExpectedInk(unsigned parts, const TunerState &t, std::uint32_t barLength)
     return mask;
 }
 
-Mask GreenOf(const std::vector<std::uint16_t> &pixels)
+Mask GreenOf(const std::vector<std::uint16_t>& pixels)
 {
     Mask mask(pixels.size(), false);
     for (std::size_t i = 0; i < pixels.size(); ++i)
@@ -99,7 +99,7 @@ Mask GreenOf(const std::vector<std::uint16_t> &pixels)
     return mask;
 }
 
-void ExpectInk(const std::vector<std::uint16_t> &pixels, const Mask &expected)
+void ExpectInk(const std::vector<std::uint16_t>& pixels, const Mask& expected)
 {
     const Mask green = GreenOf(pixels);
     int extra = 0;
@@ -119,7 +119,7 @@ void ExpectInk(const std::vector<std::uint16_t> &pixels, const Mask &expected)
 
 // The character whose glyph is exactly the green of the cell at (x, y), '?' when none is, ' '
 // when the cell has no green.
-char ReadCell(const std::vector<std::uint16_t> &pixels, int x, int y)
+char ReadCell(const std::vector<std::uint16_t>& pixels, int x, int y)
 {
     bool any = false;
     for (int r = 0; r < 24; ++r)
@@ -140,7 +140,7 @@ char ReadCell(const std::vector<std::uint16_t> &pixels, int x, int y)
     return '?';
 }
 
-std::string ReadCells(const std::vector<std::uint16_t> &pixels, int x, int y, int cells)
+std::string ReadCells(const std::vector<std::uint16_t>& pixels, int x, int y, int cells)
 {
     std::string text;
     for (int i = 0; i < cells; ++i)
@@ -165,7 +165,7 @@ std::vector<Shown> RunShown(std::vector<HeadlessKey> keys, std::uint32_t delta,
     script.deltaBeforePass = [delta](std::uint32_t) { return delta; };
     script.keys = std::move(keys);
     script.maxPasses = passes;
-    script.sink = [&states](const HeadlessFrame &) { states.push_back(g_tuner); };
+    script.sink = [&states](const HeadlessFrame&) { states.push_back(g_tuner); };
     std::vector<ShownFrame> frames;
     RunProgram(script, &frames);
     std::vector<Shown> shown;
@@ -182,7 +182,7 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         std::vector<HeadlessKey> keys;
         std::uint32_t firstPass;
         std::uint32_t modeFlags;
@@ -217,7 +217,7 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
          MODE_AUTO_SEARCH | MODE_STATISTICS,
          BAR | LABEL},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         // 130 ms frames: the blink turns within the run, the statistics refresh in most frames.
@@ -227,7 +227,7 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
         for (std::uint32_t pass = c.firstPass; pass < shown.size(); ++pass)
         {
             SCOPED_TRACE(testing::Message() << "pass " << pass);
-            const Shown &s = shown[pass];
+            const Shown& s = shown[pass];
             ASSERT_EQ(s.tuner.modeFlags, c.modeFlags);
             unsigned parts = c.parts;
             if ((c.modeFlags & MODE_AUTO_SEARCH) == 0)
@@ -260,7 +260,7 @@ TEST_F(Overlay, BandLabelBlinksEvery500ms)
     {
         SCOPED_TRACE(pass);
         const bool visible = (pass / 5) % 2 == 0; // shown 1-4, hidden 5-9, shown 10-14, ...
-        const Shown &s = shown[pass];
+        const Shown& s = shown[pass];
         EXPECT_EQ(ReadCells(s.pixels, 96, 210, 8), visible ? "VHF-HIGH" : "        ");
         const std::uint32_t bar = s.tuner.sweepPos[BAND_VHF_HIGH] >> 16;
         ExpectInk(s.pixels, ExpectedInk(visible ? BAR | LABEL : BAR, s.tuner, bar));
@@ -278,7 +278,7 @@ TEST_F(Overlay, BarLengthFollowsTheSweepAndRestarts)
     for (std::uint32_t pass = 1; pass < 10; ++pass)
     {
         SCOPED_TRACE(pass);
-        const Shown &s = shown[pass];
+        const Shown& s = shown[pass];
         EXPECT_EQ(s.tuner.sweepPos[BAND_VHF_HIGH] >> 16, lengths[pass - 1]);
         const unsigned parts = s.tuner.bandLabelVisible ? BAR | LABEL : BAR;
         ExpectInk(s.pixels, ExpectedInk(parts, s.tuner, lengths[pass - 1]));
@@ -296,7 +296,7 @@ TEST_F(Overlay, StatisticsNumbersAddUpTo60000)
     for (std::uint32_t pass = 1; pass < 40; ++pass)
     {
         SCOPED_TRACE(pass);
-        const Shown &s = shown[pass];
+        const Shown& s = shown[pass];
         const std::string black = ReadCells(s.pixels, 187, 140, 6);
         const std::string white = ReadCells(s.pixels, 187, 170, 6);
         ASSERT_EQ(black.back(), ' ');
@@ -321,7 +321,7 @@ class OverlayAlone : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&g_directDraw), IID_IDirectDraw7,
+        DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7,
                            nullptr);
         g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
         DDSURFACEDESC2 description{};
@@ -358,7 +358,7 @@ TEST_F(OverlayAlone, BodyCountsAtTheirLimits)
     struct Case
     {
         std::uint32_t count;
-        const char *cells; // the eight cells from x 187
+        const char* cells; // the eight cells from x 187
     };
     const Case cases[] = {
         {0, "0K      "},          // "0" at 187, "K" at 203
@@ -366,7 +366,7 @@ TEST_F(OverlayAlone, BodyCountsAtTheirLimits)
         {10000000, "10000000"},   // no room for the K
         {4294967295u, "42949672"} // nor for the ninth and tenth digits
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.count);
         for (int y = 0; y < 240; ++y)

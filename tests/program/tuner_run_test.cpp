@@ -28,10 +28,10 @@ struct AfterFrame
     int randomIndex = 0;
 };
 
-std::vector<AfterFrame> RunAndTrace(HeadlessScript script, HeadlessResult *result = nullptr)
+std::vector<AfterFrame> RunAndTrace(HeadlessScript script, HeadlessResult* result = nullptr)
 {
     std::vector<AfterFrame> trace;
-    script.sink = [&trace](const HeadlessFrame &frame)
+    script.sink = [&trace](const HeadlessFrame& frame)
     {
         AfterFrame after;
         after.pass = frame.pass;
@@ -96,10 +96,10 @@ TEST_F(TunerRun, EachBandResumesItsOwnSweep)
         {26, BAND_VHF_HIGH, {147456, 147456 + 8192, 86016}, 16},
         {29, BAND_VHF_HIGH, {147456, 147456 + 4 * 8192, 86016}, 64},
     };
-    for (const Check &c : checks)
+    for (const Check& c : checks)
     {
         SCOPED_TRACE(c.pass);
-        const AfterFrame &after = trace[c.pass];
+        const AfterFrame& after = trace[c.pass];
         EXPECT_EQ(after.tuner.band, c.band);
         EXPECT_EQ(after.tuner.sweepPos, c.sweepPos);
         EXPECT_EQ(after.tuner.blinkAcc, c.blinkAcc);
@@ -127,7 +127,7 @@ TEST_F(TunerRun, BodyCountersGrowDuringHelp)
     SeedAsAtFirstFrame(777);
     std::uint32_t black = 0;
     std::uint32_t white = 0;
-    for (const AfterFrame &after : trace)
+    for (const AfterFrame& after : trace)
     {
         SCOPED_TRACE(after.pass);
         EXPECT_EQ(after.tuner.modeFlags, after.pass >= 1 && after.pass <= 6 ? MODE_HELP : 0u);
@@ -149,7 +149,7 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         std::vector<HeadlessKey> keys;
     };
     const Case cases[] = {
@@ -157,7 +157,7 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
         {"both panels", {{0, VK_F4}, {1, VK_F5}}},
         {"help", {{0, VK_F1}}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         HeadlessScript script;
@@ -173,8 +173,8 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
         ASSERT_EQ(result.messageBoxes.size(), 1u);
         EXPECT_EQ(result.messageBoxes[0], "Wai Wai: Argh!, DirectX flummade ut!");
 
-        const AfterFrame &before = trace[5];
-        const AfterFrame &failed = trace[6];
+        const AfterFrame& before = trace[5];
+        const AfterFrame& failed = trace[6];
         EXPECT_EQ(failed.clock.lastFrameTime, 1000u + 6 * 40);
         EXPECT_EQ(failed.clock.frameDelta, 40u);
         EXPECT_EQ(failed.tuner.modeFlags, before.tuner.modeFlags);
@@ -208,7 +208,7 @@ TEST_F(TunerRun, FrameClockFromTheStartAndAcrossTheWrap)
         std::uint32_t delta;
     };
     const Case cases[] = {{5000, 40}, {0xFFFF'FFF0u, 7}, {0xFFFF'FFFFu, 1}, {0, 0}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "start " << c.clockStart << ", delta " << c.delta);
         HeadlessScript script;
@@ -219,7 +219,7 @@ TEST_F(TunerRun, FrameClockFromTheStartAndAcrossTheWrap)
         script.maxPasses = 6;
         const std::vector<AfterFrame> trace = RunAndTrace(script);
         ASSERT_EQ(trace.size(), 6u);
-        for (const AfterFrame &after : trace)
+        for (const AfterFrame& after : trace)
         {
             SCOPED_TRACE(after.pass);
             EXPECT_TRUE(after.clock.clockStarted);
@@ -298,8 +298,8 @@ TEST_F(TunerRun, ShortRunPassByPass)
     for (std::size_t pass = 0; pass < expected.size(); ++pass)
     {
         SCOPED_TRACE(pass);
-        const Expected &e = expected[pass];
-        const TunerState &t = trace[pass].tuner;
+        const Expected& e = expected[pass];
+        const TunerState& t = trace[pass].tuner;
         EXPECT_EQ(t.modeFlags, e.modeFlags);
         EXPECT_EQ(t.band, e.band);
         EXPECT_EQ(t.sweepPos, e.sweepPos);

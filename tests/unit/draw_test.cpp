@@ -22,7 +22,7 @@ class Draw : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&g_directDraw), IID_IDirectDraw7,
+        DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7,
                            nullptr);
         g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
         DDSURFACEDESC2 description{};
@@ -54,7 +54,7 @@ class Draw : public ProgramTest
 
     // Paints the ink of `text`, cell by cell from (x, y), into a picture of the ground; cells
     // whose character is a space are left out.
-    static void PaintText(std::vector<std::uint16_t> &picture, const std::string &text, int x,
+    static void PaintText(std::vector<std::uint16_t>& picture, const std::string& text, int x,
                           int y)
     {
         const std::string font = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/:%-";
@@ -62,7 +62,7 @@ class Draw : public ProgramTest
         {
             if (text[i] == ' ')
                 continue;
-            const GlyphBitmap &glyph = g_font[font.find(text[i])];
+            const GlyphBitmap& glyph = g_font[font.find(text[i])];
             const int left = x + 16 * static_cast<int>(i);
             for (int r = 0; r < 24; ++r)
                 for (int c = 0; c < 16; ++c)
@@ -77,7 +77,7 @@ class Draw : public ProgramTest
     }
 
     // Compares the whole back buffer with `expected` and reports the first difference.
-    static void ExpectBackBuffer(const std::vector<std::uint16_t> &expected)
+    static void ExpectBackBuffer(const std::vector<std::uint16_t>& expected)
     {
         int differences = 0;
         for (int y = 0; y < 240; ++y)
@@ -119,10 +119,10 @@ TEST_F(Draw, StringCellsAtTheEdges)
 {
     struct Case
     {
-        const char *text;
+        const char* text;
         int x;
         int y;
-        const char *drawn; // what appears, cell by cell from x; a space where nothing is
+        const char* drawn; // what appears, cell by cell from x; a space where nothing is
     };
     const Case cases[] = {
         {"", 5, 10, ""},
@@ -138,7 +138,7 @@ TEST_F(Draw, StringCellsAtTheEdges)
         {"A", -2147483647 - 1, 0, ""},
         {"AaB", 40, 40, "A B"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at (" << c.x << ", " << c.y << ")");
         ClearToGround();
@@ -156,7 +156,7 @@ TEST_F(Draw, NumbersAndTheirSuffix)
         std::uint32_t value;
         int x;
         std::uint8_t suffix;
-        const char *drawn;
+        const char* drawn;
     };
     const Case cases[] = {
         {0, 40, 0, "0"},
@@ -175,7 +175,7 @@ TEST_F(Draw, NumbersAndTheirSuffix)
         {30400, 187, 0, "30400"},
         {5, 304, 1, "5"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message()
                      << c.value << " at " << c.x << ", suffix " << int{c.suffix});
@@ -208,7 +208,7 @@ TEST_F(Draw, FillBarFillsTheRectangleWithTheLowWord)
         {{0, 230, 10, 241}, INK, false},
         {{50, 50, 40, 60}, INK, false}, // left edge right of the right edge
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message()
                      << "(" << c.rect.left << ", " << c.rect.top << ") to (" << c.rect.right << ", "

@@ -22,7 +22,7 @@ class Glyphs : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&g_directDraw), IID_IDirectDraw7,
+        DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7,
                            nullptr);
         g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
     }
@@ -37,7 +37,7 @@ class Glyphs : public ProgramTest
 
     // The 16-bit row r of a glyph surface, bit 15 the leftmost pixel, or -1 where a pixel is
     // neither ink nor black.
-    static std::int32_t Row(IDirectDrawSurface7 &surface, int r)
+    static std::int32_t Row(IDirectDrawSurface7& surface, int r)
     {
         std::uint32_t row = 0;
         for (int x = 0; x < 16; ++x)
@@ -54,7 +54,7 @@ class Glyphs : public ProgramTest
     static std::array<std::int32_t, 24> Rows(unsigned char character)
     {
         std::array<std::int32_t, 24> rows{};
-        IDirectDrawSurface7 *surface = g_glyphs[character];
+        IDirectDrawSurface7* surface = g_glyphs[character];
         if (surface == nullptr)
             return rows;
         for (int r = 0; r < 24; ++r)
@@ -64,7 +64,7 @@ class Glyphs : public ProgramTest
 };
 
 // Every bit of a design row doubled: design row k gives bitmap rows 2k and 2k + 1.
-std::array<std::int32_t, 24> FromDesign(const std::array<std::uint8_t, 12> &design)
+std::array<std::int32_t, 24> FromDesign(const std::array<std::uint8_t, 12>& design)
 {
     std::array<std::int32_t, 24> rows{};
     for (std::size_t k = 0; k < 12; ++k)
@@ -111,7 +111,7 @@ TEST_F(Glyphs, SurfacesHoldTheirFontEntry)
     {
         const auto character = static_cast<unsigned char>(characters[entry]);
         SCOPED_TRACE(std::string(1, characters[entry]));
-        IDirectDrawSurface7 *surface = g_glyphs[character];
+        IDirectDrawSurface7* surface = g_glyphs[character];
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->width, 16);
         EXPECT_EQ(surface->height, 24);
@@ -154,7 +154,7 @@ TEST_F(Glyphs, ChosenGlyphsMatchTheirDesigns)
         // Rows 12 and 13, pixels 4 to 12.
         {'-', {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FF8, 0x0FF8}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.character)));
         EXPECT_EQ(Rows(c.character), c.rows);
@@ -189,7 +189,7 @@ TEST_F(Glyphs, WiderPitchGivesAnUnshearedGlyph)
     for (char character : std::string("AM%/"))
     {
         SCOPED_TRACE(std::string(1, character));
-        IDirectDrawSurface7 *surface = g_glyphs[static_cast<unsigned char>(character)];
+        IDirectDrawSurface7* surface = g_glyphs[static_cast<unsigned char>(character)];
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->pitchPixels, 32);
         const std::size_t entry = FontCharacters().find(character);
@@ -206,7 +206,7 @@ TEST_F(Glyphs, WiderPitchGivesAnUnshearedGlyph)
 TEST_F(Glyphs, ReleaseFreesExactlyTheFilledSlots)
 {
     int released = 0;
-    g_standInTrace = [&released](const std::string &event)
+    g_standInTrace = [&released](const std::string& event)
     {
         if (event == "ReleaseSurface")
             ++released;

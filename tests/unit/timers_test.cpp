@@ -64,7 +64,7 @@ TEST_F(Timers, BlinkPaysOffOnePeriodPerFrame)
                             {16, 148, false},   {352, 0, true},  {499, 499, false},
                             {1, 0, true}};
     std::uint8_t visible = g_tuner.bandLabelVisible;
-    for (const Frame &f : frames)
+    for (const Frame& f : frames)
     {
         RunFrame(f.delta, UpdateBandLabelBlink);
         EXPECT_EQ(g_tuner.blinkAcc, f.blinkAcc) << "delta " << f.delta;
@@ -106,7 +106,7 @@ TEST_F(Timers, FirstStatisticsDisplayDrawsAtOnce)
         std::uint32_t statsAcc;
     };
     const Case cases[] = {{0, 1, 0}, {16, 1, 16}, {99, 1, 99}, {100, 2, 0}, {250, 2, 150}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.delta);
         g_tuner = TunerState{};
@@ -150,7 +150,7 @@ TEST_F(Timers, ReceptionStepDrawsIntervalThenDirection)
     };
     const Case cases[] = {{3, false, 3}, {0, true, 0},  {3, true, 2},
                           {0, false, 1}, {2, false, 3}, {1, true, 0}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "level " << c.level << (c.down ? " down" : " up"));
         g_tuner = TunerState{};
@@ -274,7 +274,7 @@ TEST_F(Timers, SweepTimesFromARestart)
     };
     const Case cases[] = {
         {BAND_VHF_LOW, 64, 15360}, {BAND_VHF_HIGH, 128, 30848}, {BAND_UHF, 256, 61696}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.band);
         const auto b = static_cast<std::size_t>(c.band);

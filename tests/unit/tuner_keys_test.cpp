@@ -47,7 +47,7 @@ FrameClock ScrambledClock()
     return clock;
 }
 
-void ExpectSameTuner(const TunerState &actual, const TunerState &expected, const std::string &where)
+void ExpectSameTuner(const TunerState& actual, const TunerState& expected, const std::string& where)
 {
     SCOPED_TRACE(where);
     EXPECT_EQ(actual.modeFlags, expected.modeFlags);
@@ -90,7 +90,7 @@ constexpr std::array<ModeRow, 9> MODE_TABLE = {{
 // every other field and the frame clock as they stood.
 TEST_F(TunerKeys, EachKeyFromEveryStateChangesExactlyItsFields)
 {
-    for (const ModeRow &row : MODE_TABLE)
+    for (const ModeRow& row : MODE_TABLE)
         for (std::int32_t band = BAND_VHF_LOW; band <= BAND_UHF; ++band)
             for (std::size_t k = 0; k < F_KEYS.size(); ++k)
             {
@@ -130,7 +130,7 @@ TEST_F(TunerKeys, SequencesOfKeys)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         std::uint32_t startMode;
         std::int32_t startBand;
         std::array<std::uint32_t, 3> keys; // 0: no key
@@ -163,7 +163,7 @@ TEST_F(TunerKeys, SequencesOfKeys)
          BAND_VHF_HIGH},
         {"F1 held down toggles", 0, BAND_VHF_HIGH, {VK_F1, VK_F1, VK_F1}, 1, BAND_VHF_HIGH},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         g_tuner = TunerState{};
