@@ -81,7 +81,7 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
 std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
                                                           IDirectDraw7* const& device)
 {
-    auto liveBefore = std::make_shared<int>(0);
+    auto liveBefore = std::make_shared<int>(device != nullptr ? device->liveSurfaces : 0);
     return [&events, &device, liveBefore](const std::string& event) {
         const int live = device != nullptr ? device->liveSurfaces : *liveBefore;
         if (event == "ReleaseSurface")
