@@ -50,7 +50,7 @@ std::uint32_t VirtualKeyFromSdl(std::int32_t keycode, std::uint16_t modifiers)
         return static_cast<std::uint32_t>(keycode - SDLK_F1) + 0x70u;
     if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
         return static_cast<std::uint32_t>(keycode - SDLK_F13) + 0x7Cu;
-    for (const KeyPair &pair : OTHER_KEYS)
+    for (const KeyPair& pair : OTHER_KEYS)
         if (pair.keycode == keycode)
             return pair.virtualKey;
     return 0;

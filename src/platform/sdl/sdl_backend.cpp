@@ -24,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 struct SdlDisplay
 {
-    SDL_Window *window = nullptr;
-    SDL_Renderer *renderer = nullptr;
-    SDL_Texture *texture = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
     int desktopWidth = 0;
     int desktopHeight = 0;
     Clock::duration refreshPeriod{};
@@ -36,9 +36,9 @@ struct SdlDisplay
 
 SdlDisplay s_display;
 
-bool IsSet(const char *name)
+bool IsSet(const char* name)
 {
-    const char *value = std::getenv(name);
+    const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
 }
 
@@ -56,9 +56,9 @@ void RestrictVideoDrivers()
 }
 
 // SDL's own text first, then ours: SDL's alone is terse ("x11 not available").
-std::string Reason(const char *what)
+std::string Reason(const char* what)
 {
-    const char *detail = SDL_GetError();
+    const char* detail = SDL_GetError();
     if (detail == nullptr || detail[0] == '\0')
         return what;
     return std::string(detail) + " (" + what + ")";
@@ -113,7 +113,7 @@ void ChooseScaling()
 
 } // namespace
 
-bool BackendOpen(std::string &error)
+bool BackendOpen(std::string& error)
 {
     RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
@@ -178,13 +178,13 @@ void BackendClose()
     SDL_Quit();
 }
 
-void BackendDesktopSize(int &width, int &height)
+void BackendDesktopSize(int& width, int& height)
 {
     width = s_display.desktopWidth;
     height = s_display.desktopHeight;
 }
 
-void BackendShowWindow(const char *title)
+void BackendShowWindow(const char* title)
 {
     SDL_SetWindowTitle(s_display.window, title);
     SDL_ShowWindow(s_display.window);
@@ -198,7 +198,7 @@ void BackendShowCursor(bool visible)
 
 void BackendBeginPass() {}
 
-void BackendPresent(const std::uint16_t *pixels, int pitchPixels, int width, int height)
+void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
 {
     const SDL_Rect source{0, 0, width < FRAME_WIDTH ? width : FRAME_WIDTH,
                           height < FRAME_HEIGHT ? height : FRAME_HEIGHT};
@@ -253,7 +253,7 @@ std::int64_t BackendCalendarSeconds()
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void BackendMessageBox(const char *text, const char *caption)
+void BackendMessageBox(const char* text, const char* caption)
 {
     // Always on stderr too: without a display, or with the box refused, it is the only trace.
     std::fprintf(stderr, "%s: %s\n", caption, text);

@@ -14,7 +14,7 @@ char s_instanceObject;
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     std::string error;
     if (!BackendOpen(error))

@@ -1,0 +1,336 @@
+// Checks a screenshot of the running program (an xwd dump of the root window) against what
+// every frame must show: a 320 x 240 picture scaled by a whole number with crisp pixels and
+// black bars, made of greys only apart from the green read-out, with a black outer ring, real
+// static in it, and the green text where the given screen puts it.
+//
+//   frame_check SHOT.xwd label|help [--scale N] [--raw16]
+//
+// Exit 0 when every check holds; otherwise each failed check is printed and the exit is 1.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 240;
+constexpr std::uint16_t GREEN = 0x07E0;
+constexpr std::uint16_t GREY_STEP = 0x0841;
+// The smoothing averages four neighbours with each channel divided by four first, so the
+// brightest grey it can make from 5-bit levels of at most 31 is 28.
+constexpr int BRIGHTEST_GREY = 28;
+
+struct Rect
+{
+    int left;
+    int top;
+    int right; // exclusive
+    int bottom;
+
+    bool Contains(int x, int y) const
+    {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+// "VHF-HIGH": eight glyphs of 16 x 24 from (96, 210).
+constexpr Rect LABEL_BOX{96, 210, 96 + 8 * 16, 210 + 24};
+// The five help lines, 24 pixels high from x = 5; the longest has 18 characters.
+constexpr Rect HELP_LINES[] = {{5, 10, 5 + 18 * 16, 34},
+                               {5, 40, 5 + 18 * 16, 64},
+                               {5, 70, 5 + 18 * 16, 94},
+                               {5, 100, 5 + 18 * 16, 124},
+                               {5, 130, 5 + 18 * 16, 154}};
+
+struct Shot
+{
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::uint32_t redMask = 0;
+    std::uint32_t greenMask = 0;
+    std::uint32_t blueMask = 0;
+    std::vector<std::uint32_t> pixels; // raw pixel values, row by row
+};
+
+int g_failures = 0;
+
+void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "frame_check: %s\n", what.c_str());
+    ++g_failures;
+}
+
+std::uint32_t BigEndianWord(const std::vector<unsigned char>& bytes, std::size_t index)
+{
+    const std::size_t at = index * 4;
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+// An xwd file: a header of big-endian 32-bit fields, the window name, a colour table of
+// 12-byte entries, then the rows in the byte order the header gives.
+bool ReadXwd(const char* path, Shot& shot)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                           std::istreambuf_iterator<char>()};
+    if (bytes.size() < 100)
+    {
+        Fail(std::string("cannot read ") + path);
+        return false;
+    }
+    const std::uint32_t headerSize = BigEndianWord(bytes, 0);
+    shot.width = static_cast<int>(BigEndianWord(bytes, 4));
+    shot.height = static_cast<int>(BigEndianWord(bytes, 5));
+    const std::uint32_t byteOrder = BigEndianWord(bytes, 7); // 0: least significant first
+    shot.bitsPerPixel = static_cast<int>(BigEndianWord(bytes, 11));
+    const std::uint32_t bytesPerLine = BigEndianWord(bytes, 12);
+    shot.redMask = BigEndianWord(bytes, 14);
+    shot.greenMask = BigEndianWord(bytes, 15);
+    shot.blueMask = BigEndianWord(bytes, 16);
+    const std::uint32_t colours = BigEndianWord(bytes, 19);
+    if (shot.bitsPerPixel != 16 && shot.bitsPerPixel != 32)
+    {
+        Fail("unsupported " + std::to_string(shot.bitsPerPixel) + " bits per pixel");
+        return false;
+    }
+    const std::size_t data = std::size_t{headerSize} + std::size_t{colours} * 12;
+    const auto bytesPerPixel = static_cast<std::size_t>(shot.bitsPerPixel / 8);
+    const auto w = static_cast<std::size_t>(shot.width);
+    const auto h = static_cast<std::size_t>(shot.height);
+    if (data + bytesPerLine * h > bytes.size() || bytesPerLine < w * bytesPerPixel)
+    {
+        Fail(std::string("truncated xwd file ") + path);
+        return false;
+    }
+    shot.pixels.resize(w * h);
+    for (std::size_t y = 0; y < h; ++y)
+    {
+        for (std::size_t x = 0; x < w; ++x)
+        {
+            const unsigned char* p = &bytes[data + y * bytesPerLine + x * bytesPerPixel];
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < bytesPerPixel; ++i)
+            {
+                const std::size_t shift = byteOrder == 0 ? i : bytesPerPixel - 1 - i;
+                value |= std::uint32_t{p[i]} << (8 * shift);
+            }
+            shot.pixels[y * w + x] = value;
+        }
+    }
+    return true;
+}
+
+// One channel scaled to `bits` bits from its top bits: every path from 5-6-5 to a deeper
+// screen keeps the original value there, however it fills the low bits.
+std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, int bits)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+    int width = 0;
+    while (((mask >> (shift + width)) & 1u) != 0)
+        ++width;
+    const std::uint32_t value = (pixel & mask) >> shift;
+    return width >= bits ? value >> (width - bits) : value << (bits - width);
+}
+
+std::uint16_t ToWord(const Shot& shot, std::uint32_t pixel)
+{
+    return static_cast<std::uint16_t>((Channel(pixel, shot.redMask, 5) << 11) |
+                                      (Channel(pixel, shot.greenMask, 6) << 5) |
+                                      Channel(pixel, shot.blueMask, 5));
+}
+
+bool IsGrey(std::uint16_t word)
+{
+    const int level = word >> 11;
+    return word == level * GREY_STEP && level <= BRIGHTEST_GREY;
+}
+
+// Recovers the 320 x 240 words, checking that each is drawn as one uniform square of the
+// scale and that everything around the picture is black.
+std::vector<std::uint16_t> Recover(const Shot& shot, int scale)
+{
+    const int left = (shot.width - WIDTH * scale) / 2;
+    const int top = (shot.height - HEIGHT * scale) / 2;
+    const auto at = [&](int x, int y)
+    {
+        return shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                           static_cast<std::size_t>(x)];
+    };
+    long blurred = 0;
+    long litBars = 0;
+    for (int y = 0; y < shot.height; ++y)
+    {
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const bool inside =
+                x >= left && x < left + WIDTH * scale && y >= top && y < top + HEIGHT * scale;
+            if (!inside)
+            {
+                litBars += ToWord(shot, at(x, y)) != 0 ? 1 : 0;
+                continue;
+            }
+            const int sx = left + (x - left) / scale * scale;
+            const int sy = top + (y - top) / scale * scale;
+            blurred += at(x, y) != at(sx, sy) ? 1 : 0;
+        }
+    }
+    if (blurred != 0)
+        Fail(std::to_string(blurred) + " screen pixels differ from their " + std::to_string(scale) +
+             "x" + std::to_string(scale) + " block's corner");
+    if (litBars != 0)
+        Fail(std::to_string(litBars) + " pixels outside the picture are not black");
+
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(WIDTH * HEIGHT));
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            frame[static_cast<std::size_t>(y * WIDTH + x)] =
+                ToWord(shot, at(left + x * scale, top + y * scale));
+    return frame;
+}
+
+void CheckColours(const std::vector<std::uint16_t>& frame)
+{
+    long foreign = 0;
+    long ringLit = 0;
+    long lit = 0;
+    std::set<int> levels;
+    for (int y = 0; y < HEIGHT; ++y)
+    {
+        for (int x = 0; x < WIDTH; ++x)
+        {
+            const std::uint16_t word = frame[static_cast<std::size_t>(y * WIDTH + x)];
+            const bool ring = x == 0 || y == 0 || x == WIDTH - 1 || y == HEIGHT - 1;
+            if (ring)
+            {
+                ringLit += word != 0 ? 1 : 0;
+                continue;
+            }
+            if (word == GREEN)
+                continue;
+            if (!IsGrey(word))
+            {
+                if (foreign == 0)
+                {
+                    char example[64];
+                    std::snprintf(example, sizeof(example), "0x%04X at (%d, %d)", word, x, y);
+                    Fail(std::string("a colour that is neither grey nor green: ") + example);
+                }
+                ++foreign;
+                continue;
+            }
+            levels.insert(word >> 11);
+            lit += word != 0 ? 1 : 0;
+        }
+    }
+    if (foreign > 1)
+        Fail(std::to_string(foreign) + " pixels in all are neither grey nor green");
+    if (ringLit != 0)
+        Fail(std::to_string(ringLit) + " pixels of the outer ring are not black");
+    // Static has many grey levels and is mostly lit; a frozen, empty or flat picture is not.
+    if (levels.size() < 12)
+        Fail("only " + std::to_string(levels.size()) + " grey levels: no real static");
+    if (lit < WIDTH * HEIGHT / 2)
+        Fail("only " + std::to_string(lit) + " lit grey pixels: no real static");
+}
+
+// All green must lie in the given areas, and each area must hold some.
+void CheckGreen(const std::vector<std::uint16_t>& frame, const std::vector<Rect>& areas,
+                const std::vector<Rect>& eachMustHold, int atLeast)
+{
+    long stray = 0;
+    std::vector<long> held(eachMustHold.size(), 0);
+    for (int y = 0; y < HEIGHT; ++y)
+    {
+        for (int x = 0; x < WIDTH; ++x)
+        {
+            if (frame[static_cast<std::size_t>(y * WIDTH + x)] != GREEN)
+                continue;
+            bool inArea = false;
+            for (const Rect& area : areas)
+                inArea = inArea || area.Contains(x, y);
+            stray += inArea ? 0 : 1;
+            for (std::size_t i = 0; i < eachMustHold.size(); ++i)
+                held[i] += eachMustHold[i].Contains(x, y) ? 1 : 0;
+        }
+    }
+    if (stray != 0)
+        Fail(std::to_string(stray) + " green pixels outside the text's place");
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held[i] < atLeast)
+            Fail("only " + std::to_string(held[i]) + " green pixels in the area at (" +
+                 std::to_string(eachMustHold[i].left) + ", " + std::to_string(eachMustHold[i].top) +
+                 ")");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: frame_check SHOT.xwd label|help [--scale N] [--raw16]\n");
+        return 2;
+    }
+    const std::string screen = argv[2];
+    int expectedScale = 0;
+    bool raw16 = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            expectedScale = std::stoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--raw16") == 0)
+            raw16 = true;
+    }
+    Shot shot;
+    if (!ReadXwd(argv[1], shot))
+        return 1;
+    if (raw16 && (shot.bitsPerPixel != 16 || shot.redMask != 0xF800 || shot.greenMask != 0x07E0 ||
+                  shot.blueMask != 0x001F))
+        Fail("the screen is not 16-bit 5-6-5, so its words are not the frame's own");
+    const int scale = std::min(shot.width / WIDTH, shot.height / HEIGHT);
+    if (scale < 1)
+    {
+        Fail("the screen is smaller than 320 x 240");
+        return 1;
+    }
+    if (expectedScale != 0 && scale != expectedScale)
+        Fail("scale " + std::to_string(scale) + ", expected " + std::to_string(expectedScale));
+    const std::vector<std::uint16_t> frame = Recover(shot, scale);
+    CheckColours(frame);
+
+    if (screen == "label")
+    {
+        std::vector<Rect> glyphs;
+        for (int i = 0; i < 8; ++i)
+            glyphs.push_back(Rect{LABEL_BOX.left + 16 * i, LABEL_BOX.top,
+                                  LABEL_BOX.left + 16 * (i + 1), LABEL_BOX.bottom});
+        // Every glyph of the label has ink, the dash the least.
+        CheckGreen(frame, {LABEL_BOX}, glyphs, 8);
+    }
+    else if (screen == "help")
+    {
+        const std::vector<Rect> lines(std::begin(HELP_LINES), std::end(HELP_LINES));
+        CheckGreen(frame, lines, lines, 200);
+    }
+    else
+    {
+        Fail("unknown screen " + screen);
+    }
+    if (g_failures == 0)
+        std::printf("frame_check: %s ok (%dx%d, scale %d)\n", argv[1], shot.width, shot.height,
+                    scale);
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs the real tvstatic on a private Xvfb and checks one behaviour of it end to end.
+#
+#   run_e2e.sh CASE TVSTATIC CLOSE_WINDOW FRAME_CHECK OUTDIR
+#
+# CASE is one of: fullscreen (1280x960x24: window, 4x picture, label, F1 help, Escape),
+# raw16 (320x240x16: the frame's own words), close (WM_DELETE_WINDOW), sigterm, no-display.
+# Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
+set -euo pipefail
+
+CASE=$1
+TVSTATIC=$2
+CLOSE_WINDOW=$3
+FRAME_CHECK=$4
+OUTDIR=$5
+mkdir -p "$OUTDIR"
+
+XVFB_PID=""
+PROGRAM_PID=""
+
+cleanup() {
+    # The program runs as its own process group, so that an error box (a forked child of the
+    # program) goes with it.
+    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+    fi
+    if [[ -n $XVFB_PID ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e $CASE: FAIL: $*" >&2
+    if [[ -s $OUTDIR/$CASE.stderr ]]; then
+        echo "--- tvstatic's stderr:" >&2
+        cat "$OUTDIR/$CASE.stderr" >&2
+    fi
+    exit 1
+}
+
+# Starts Xvfb on the first free display number from 90 and waits until it answers. -noreset
+# keeps server state (keyboard settings) when the last client goes.
+start_xvfb() {
+    local screen=$1 n
+    for n in $(seq 90 189); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$OUTDIR/$CASE.xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local tries=0
+        while ! xdpyinfo -display ":$n" >/dev/null 2>&1; do
+            if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+                break # lost a race for this number; try the next
+            fi
+            ((++tries > 100)) && fail "Xvfb :$n did not come up"
+            sleep 0.05
+        done
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    fail "no free X display number"
+}
+
+start_program() {
+    setsid "$TVSTATIC" 2>"$OUTDIR/$CASE.stderr" &
+    PROGRAM_PID=$!
+}
+
+# Prints the id of the program's window once it is mapped.
+wait_for_window() {
+    local id="" tries=0
+    while [[ -z $id ]]; do
+        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
+        if [[ -z $id ]]; then
+            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
+            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
+            sleep 0.05
+        fi
+    done
+    # Give it a few frames on screen.
+    sleep 0.5
+    echo "$id"
+}
+
+# Waits up to 10 s for the program to end and checks its exit code.
+expect_exit() {
+    local want=$1 tries=0 rc=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
+        sleep 0.05
+    done
+    wait "$PROGRAM_PID" || rc=$?
+    PROGRAM_PID=""
+    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
+}
+
+screenshot() {
+    local name=$1
+    xwd -root -silent >"$OUTDIR/$name.xwd" || fail "xwd failed"
+    convert "xwd:$OUTDIR/$name.xwd" "$OUTDIR/$name.png" 2>/dev/null || true
+}
+
+check_frame() {
+    "$FRAME_CHECK" "$@" || fail "frame check failed: $*"
+}
+
+case $CASE in
+fullscreen)
+    start_xvfb 1280x960x24
+    start_program
+    id=$(wait_for_window)
+    geometry=$(xwininfo -id "$id")
+    grep -q 'Absolute upper-left X:  0$' <<<"$geometry" || fail "window not at x 0"
+    grep -q 'Absolute upper-left Y:  0$' <<<"$geometry" || fail "window not at y 0"
+    grep -q 'Width: 1280$' <<<"$geometry" || fail "window not 1280 wide: $geometry"
+    grep -q 'Height: 960$' <<<"$geometry" || fail "window not 960 high: $geometry"
+    xprop -id "$id" WM_CLASS | grep -q '"tvstatic"' || fail "WM_CLASS is not tvstatic"
+    screenshot fullscreen-label
+    check_frame "$OUTDIR/fullscreen-label.xwd" label --scale 4
+    sleep 0.1
+    screenshot fullscreen-label-later
+    cmp -s "$OUTDIR/fullscreen-label.xwd" "$OUTDIR/fullscreen-label-later.xwd" &&
+        fail "the static does not move"
+    xdotool key F1
+    sleep 0.3
+    screenshot fullscreen-help
+    check_frame "$OUTDIR/fullscreen-help.xwd" help --scale 4
+    xdotool key Escape
+    expect_exit 0
+    ;;
+raw16)
+    start_xvfb 320x240x16
+    start_program
+    wait_for_window >/dev/null
+    screenshot raw16-label
+    check_frame "$OUTDIR/raw16-label.xwd" label --scale 1 --raw16
+    xdotool key Escape
+    expect_exit 0
+    ;;
+close)
+    start_xvfb 320x240x16
+    start_program
+    id=$(wait_for_window)
+    "$CLOSE_WINDOW" "$id" || fail "could not send WM_DELETE_WINDOW"
+    expect_exit 0
+    ;;
+sigterm)
+    start_xvfb 320x240x16
+    start_program
+    wait_for_window >/dev/null
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 0
+    ;;
+no-display)
+    rc=0
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
+        2>"$OUTDIR/$CASE.stderr" || rc=$?
+    [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
+    [[ $(wc -l <"$OUTDIR/$CASE.stderr") -eq 1 ]] ||
+        fail "stderr is not one line: $(cat "$OUTDIR/$CASE.stderr")"
+    grep -q '^tvstatic: cannot open a display: ' "$OUTDIR/$CASE.stderr" ||
+        fail "unexpected stderr: $(cat "$OUTDIR/$CASE.stderr")"
+    [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "e2e $CASE: ok"
