@@ -232,6 +232,38 @@ TEST_F(TunerRun, FrameClockFromTheStartAndAcrossTheWrap)
     }
 }
 
+// F5 on, off, on with 40 ms frames. Frame 1 is the first display: an offset at once. Frame 3
+// completes 100 ms and refreshes it. Each F5 zeroes statsAcc; while hidden (frames 4-6) nothing
+// moves; the panel comes back with the last offset and refreshes once 100 ms of it have passed
+// again, in frame 9. No second "first display" draw.
+TEST_F(TunerRun, StatisticsPanelReopensWithTheLastOffset)
+{
+    constexpr std::uint32_t SEED = 555;
+    HeadlessScript script;
+    script.calendarSeconds = SEED;
+    script.deltaBeforePass = Every(40);
+    script.keys = {{0, VK_F5}, {3, VK_F5}, {6, VK_F5}};
+    script.maxPasses = 10;
+    const std::vector<AfterFrame> trace = RunAndTrace(script);
+    ASSERT_EQ(trace.size(), 10u);
+
+    const std::uint32_t statsAcc[10] = {0, 40, 80, 20, 0, 0, 0, 40, 80, 20};
+    const int statsDraws[10] = {0, 1, 0, 1, 0, 0, 0, 0, 0, 1};
+    SeedAsAtFirstFrame(SEED);
+    std::uint32_t offset = 0;
+    for (std::size_t pass = 0; pass < 10; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        SkipDraws(ROW_DRAWS + 2);
+        for (int draw = 0; draw < statsDraws[pass]; ++draw)
+            offset = NextRandom() % 801;
+        EXPECT_EQ(trace[pass].tuner.statsAcc, statsAcc[pass]);
+        EXPECT_EQ(trace[pass].tuner.statsOffset, offset);
+        EXPECT_EQ(trace[pass].tuner.statsOffsetDrawn, pass >= 1);
+        EXPECT_EQ(trace[pass].randomIndex, g_randomIndex) << "a draw too many or too few";
+    }
+}
+
 // A short run checked after every frame. 150 ms per frame; keys F3 (pass 0), F2 (3), F5 (6),
 // F3 (8), F5 (9), F4 (11), each acting from the next frame. By hand:
 // - frames 1-3 search on VHF-HIGH: the bar gains 150 x 512 = 76,800 a frame; the blink 150;
