@@ -108,8 +108,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (const char* failure = InitDisplay(); failure != nullptr)
     {
         // What was made is let go first, so that the box shows on the desktop in its own
-        // mode rather than behind an exclusive full-screen window.
+        // mode. The window is hidden too: once it has been the exclusive mode's window, Wine
+        // paints no box over it, owned or not.
         ShutdownDisplay();
+        ShowWindow(g_hwnd, SW_HIDE);
         ReportStartupFailure(failure);
         return STARTUP_FAILED_EXIT_CODE;
     }

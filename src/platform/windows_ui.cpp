@@ -178,11 +178,13 @@ BOOL WINAPI DestroyWindow(HWND window)
     return TRUE;
 }
 
-BOOL WINAPI ShowWindow(HWND window, int)
+BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {
     if (!IsLiveWindow(window))
         return FALSE;
-    BackendShowWindow(window->title.c_str());
+    // The backends know no hiding; a hidden window simply is not shown.
+    if (showCommand != SW_HIDE)
+        BackendShowWindow(window->title.c_str());
     return FALSE; // the window was not visible before
 }
 

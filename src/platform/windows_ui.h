@@ -109,6 +109,7 @@ struct WNDCLASSEXA
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWDEFAULT = 10;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SM_CXSCREEN = 0;
