@@ -1,0 +1,36 @@
+# Builds, runs and tests tvstatic through the CMake presets.
+#
+#   make run     install what is missing, build the release preset, start tvstatic
+#   make test    install what is missing, then build and test each preset in TEST_PRESETS
+#   make build   install what is missing, build the release preset
+#   make clean   remove the build folders of the presets this file uses
+
+RUN_PRESET := release
+# Each preset here is configured, built and run with `ctest --preset <name>` by `make test`.
+TEST_PRESETS := ci
+
+# make bench: the benchmarks' target belongs with them and is added alongside them.
+
+.PHONY: all deps build run test clean $(addprefix test-,$(TEST_PRESETS))
+
+all: build
+
+deps:
+	bash scripts/deps.sh
+
+build: deps
+	cmake --preset $(RUN_PRESET)
+	cmake --build --preset $(RUN_PRESET)
+
+run: build
+	./build/$(RUN_PRESET)/tvstatic
+
+test: $(addprefix test-,$(TEST_PRESETS))
+
+$(addprefix test-,$(TEST_PRESETS)): test-%: deps
+	cmake --preset $*
+	cmake --build --preset $*
+	ctest --preset $*
+
+clean:
+	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(TEST_PRESETS)))

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building tvstatic and running all of its tests need.
+# Does nothing when they are all present already. Needs root, or sudo without a password;
+# otherwise prints the command to run and exits 1.
+set -euo pipefail
+
+PACKAGES=(
+    # build
+    cmake g++ ninja-build pkg-config libsdl2-dev
+    # test and benchmark frameworks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # end-to-end runs on a virtual X server: Xvfb, keys, screenshots, window info
+    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
+    # the recorder's image and video outputs, and their checks
+    libpng-dev libgif-dev ffmpeg
+    # clang with its sanitizer and fuzzer runtimes
+    clang libclang-rt-14-dev
+    # the Windows build and its runs under Wine
+    g++-mingw-w64-x86-64 wine wine64
+    # checks of the .desktop entry, the man page and the package
+    desktop-file-utils lintian man-db groff-base dpkg-dev file
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+install_line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+else
+    echo "deps.sh: these packages are missing: ${missing[*]}" >&2
+    echo "deps.sh: as root, run: apt-get update && $install_line" >&2
+    exit 1
+fi
+
+echo "deps.sh: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
