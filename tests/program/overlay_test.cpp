@@ -157,7 +157,7 @@ struct Shown
 };
 
 std::vector<Shown> RunShown(std::vector<HeadlessKey> keys, std::uint32_t delta,
-                            std::uint32_t passes)
+                            std::uint32_t passes, int extraPitchPixels = 0)
 {
     std::vector<TunerState> states;
     HeadlessScript script;
@@ -165,6 +165,7 @@ std::vector<Shown> RunShown(std::vector<HeadlessKey> keys, std::uint32_t delta,
     script.deltaBeforePass = [delta](std::uint32_t) { return delta; };
     script.keys = std::move(keys);
     script.maxPasses = passes;
+    script.extraPitchPixels = extraPitchPixels;
     script.sink = [&states](const HeadlessFrame&) { states.push_back(g_tuner); };
     std::vector<ShownFrame> frames;
     RunProgram(script, &frames);
@@ -187,6 +188,7 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
         std::uint32_t firstPass;
         std::uint32_t modeFlags;
         unsigned parts;
+        int extraPitchPixels = 0; // unused words at the end of every surface row
     };
     const Case cases[] = {
         {"plain", {}, 0, 0, LABEL},
@@ -204,8 +206,16 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
          3,
          MODE_BODY_COUNT | MODE_STATISTICS,
          BODY | STATS | LABEL},
+        {"both panels, wider pitch",
+         {{0, VK_F4}, {1, VK_F5}},
+         2,
+         MODE_BODY_COUNT | MODE_STATISTICS,
+         BODY | STATS | LABEL,
+         13},
+        {"help, wider pitch", {{0, VK_F1}}, 1, MODE_HELP, HELP, 16},
         {"plain on VHF-LOW", {{0, VK_F2}, {1, VK_F2}}, 2, 0, LABEL},
         {"auto search", {{0, VK_F3}}, 1, MODE_AUTO_SEARCH, BAR | LABEL},
+        {"auto search, wider pitch", {{0, VK_F3}}, 1, MODE_AUTO_SEARCH, BAR | LABEL, 7},
         {"auto search with both panel bits",
          {{0, VK_F3}, {1, VK_F4}, {2, VK_F5}},
          3,
@@ -221,7 +231,7 @@ TEST_F(Overlay, EachModeShowsExactlyItsParts)
     {
         SCOPED_TRACE(c.name);
         // 130 ms frames: the blink turns within the run, the statistics refresh in most frames.
-        const std::vector<Shown> shown = RunShown(c.keys, 130, c.firstPass + 8);
+        const std::vector<Shown> shown = RunShown(c.keys, 130, c.firstPass + 8, c.extraPitchPixels);
         ASSERT_EQ(shown.size(), c.firstPass + 8);
         bool sawHiddenLabel = false;
         for (std::uint32_t pass = c.firstPass; pass < shown.size(); ++pass)
