@@ -21,7 +21,7 @@ constexpr std::uint16_t INK = 0x07E0;
 const std::string FONT = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/:%-";
 
 // Which parts of the read-out a frame shows.
-enum Part : unsigned
+enum Element : unsigned
 {
     HELP = 1,
     BAR = 2,
