@@ -15,7 +15,7 @@
 namespace
 {
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path &path)
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -24,12 +24,12 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path &path)
 TEST(FuzzCorpus, EveryInputKeepsTheInvariants)
 {
     std::vector<std::filesystem::path> inputs;
-    for (const auto &entry : std::filesystem::directory_iterator(TVSTATIC_FUZZ_CORPUS))
+    for (const auto& entry : std::filesystem::directory_iterator(TVSTATIC_FUZZ_CORPUS))
         if (entry.is_regular_file())
             inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
     ASSERT_GE(inputs.size(), 7u) << "the hand-made seeds are missing from " TVSTATIC_FUZZ_CORPUS;
-    for (const auto &path : inputs)
+    for (const auto& path : inputs)
     {
         const std::vector<std::uint8_t> bytes = ReadFile(path);
         EXPECT_EQ(RunFuzzCase(DecodeFuzzCase(bytes.data(), bytes.size())), "") << path.filename();
@@ -88,7 +88,7 @@ TEST(FuzzCorpus, PixelCheckCatchesWrongWords)
         {0, 120, 7 * GREY_STEP, false},  // the ring stays black
         {319, 0, GREEN, false},          {160, 239, GREY_STEP, false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         pixels[static_cast<std::size_t>(c.y * 320 + c.x)] = c.word;
         EXPECT_EQ(CheckShownPixels(frame).empty(), c.allowed)

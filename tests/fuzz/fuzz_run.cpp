@@ -21,7 +21,7 @@ constexpr std::uint32_t BODY_STEP_MAX = 9;
 class ByteReader
 {
   public:
-    ByteReader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    ByteReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
     bool AtEnd() const
     {
@@ -46,12 +46,12 @@ class ByteReader
     }
 
   private:
-    const std::uint8_t *m_data;
+    const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_position = 0;
 };
 
-std::uint32_t DecodeDelta(std::uint32_t kind, ByteReader &in)
+std::uint32_t DecodeDelta(std::uint32_t kind, ByteReader& in)
 {
     switch (kind)
     {
@@ -74,7 +74,7 @@ std::uint32_t DecodeDelta(std::uint32_t kind, ByteReader &in)
     }
 }
 
-std::uint32_t DecodeKey(ByteReader &in)
+std::uint32_t DecodeKey(ByteReader& in)
 {
     const std::uint32_t c = in.Byte();
     if ((c & 0x80u) != 0)
@@ -99,7 +99,7 @@ bool IsReachableModeValue(std::uint32_t flags)
 
 std::string CheckTuner()
 {
-    const TunerState &t = g_tuner;
+    const TunerState& t = g_tuner;
     if (!IsReachableModeValue(t.modeFlags))
         return "modeFlags " + std::to_string(t.modeFlags);
     if (t.band < BAND_VHF_LOW || t.band > BAND_UHF)
@@ -124,7 +124,7 @@ std::string CheckTuner()
 
 // Green ink, or a grey of level 28 or less: the most four quartered greys can add up to.
 // A table, because the check runs over every pixel of every frame the fuzzer shows.
-const std::array<bool, 65536> &ShownWords()
+const std::array<bool, 65536>& ShownWords()
 {
     static const std::array<bool, 65536> table = []
     {
@@ -139,7 +139,7 @@ const std::array<bool, 65536> &ShownWords()
 
 struct RunChecker
 {
-    const FuzzCase *fuzzCase = nullptr;
+    const FuzzCase* fuzzCase = nullptr;
     std::uint32_t nextPass = 0;
     std::uint32_t lastBlack = 0;
     std::uint32_t lastWhite = 0;
@@ -148,11 +148,11 @@ struct RunChecker
 
     bool LockRefusedIn(std::uint32_t pass) const
     {
-        const HeadlessScript &script = fuzzCase->script;
+        const HeadlessScript& script = fuzzCase->script;
         return script.failLockFromPass >= 0 && pass >= script.failLockFromPass;
     }
 
-    std::string CheckFrame(const HeadlessFrame &frame)
+    std::string CheckFrame(const HeadlessFrame& frame)
     {
         if (frame.pass != nextPass)
             return "frame of pass " + std::to_string(frame.pass) + " shown as frame " +
@@ -187,7 +187,7 @@ struct RunChecker
         return problem;
     }
 
-    void OnFrame(const HeadlessFrame &frame)
+    void OnFrame(const HeadlessFrame& frame)
     {
         if (!failure.empty())
             return;
@@ -199,11 +199,11 @@ struct RunChecker
 
 } // namespace
 
-FuzzCase DecodeFuzzCase(const std::uint8_t *data, std::size_t size)
+FuzzCase DecodeFuzzCase(const std::uint8_t* data, std::size_t size)
 {
     ByteReader in(data, size);
     FuzzCase fuzzCase;
-    HeadlessScript &script = fuzzCase.script;
+    HeadlessScript& script = fuzzCase.script;
     script.calendarSeconds = in.Word32();
     script.clockStart = in.Word32();
     const std::uint32_t options = in.Byte();
@@ -231,15 +231,15 @@ FuzzCase DecodeFuzzCase(const std::uint8_t *data, std::size_t size)
     return fuzzCase;
 }
 
-std::string CheckShownPixels(const HeadlessFrame &frame)
+std::string CheckShownPixels(const HeadlessFrame& frame)
 {
     if (frame.width != 320 || frame.height != 240 || frame.pitchPixels < frame.width)
         return "shown frame of " + std::to_string(frame.width) + " x " +
                std::to_string(frame.height);
-    const std::array<bool, 65536> &shown = ShownWords();
+    const std::array<bool, 65536>& shown = ShownWords();
     for (int y = 0; y < frame.height; ++y)
     {
-        const std::uint16_t *row =
+        const std::uint16_t* row =
             frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitchPixels;
         const bool ringRow = y == 0 || y == frame.height - 1;
         for (int x = 0; x < frame.width; ++x)
@@ -254,7 +254,7 @@ std::string CheckShownPixels(const HeadlessFrame &frame)
     return {};
 }
 
-std::string RunFuzzCase(const FuzzCase &fuzzCase)
+std::string RunFuzzCase(const FuzzCase& fuzzCase)
 {
     ResetProgramGlobals();
     if (fuzzCase.setCounters)
@@ -270,7 +270,7 @@ std::string RunFuzzCase(const FuzzCase &fuzzCase)
     HeadlessScript script = fuzzCase.script;
     script.deltaBeforePass = [&fuzzCase](std::uint32_t pass)
     { return pass < fuzzCase.deltas.size() ? fuzzCase.deltas[pass] : 0u; };
-    script.sink = [&checker](const HeadlessFrame &frame) { checker.OnFrame(frame); };
+    script.sink = [&checker](const HeadlessFrame& frame) { checker.OnFrame(frame); };
 
     const HeadlessResult result = RunHeadless(script, &WinMain);
     ResetProgramGlobals();
@@ -282,7 +282,7 @@ std::string RunFuzzCase(const FuzzCase &fuzzCase)
     if (result.messageBoxes.size() != checker.failedFrames)
         return std::to_string(result.messageBoxes.size()) + " message boxes for " +
                std::to_string(checker.failedFrames) + " refused locks";
-    for (const std::string &box : result.messageBoxes)
+    for (const std::string& box : result.messageBoxes)
         if (box != "Wai Wai: Argh!, DirectX flummade ut!")
             return "message box " + box;
     if (result.exitCode != 0 && result.exitCode != 2)

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string failure = RunFuzzCase(DecodeFuzzCase(data, size));
     if (!failure.empty())

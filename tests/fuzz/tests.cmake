@@ -35,7 +35,7 @@ if(TVSTATIC_BUILD_FUZZ AND TVSTATIC_FUZZ_CXX AND NOT TVSTATIC_SANITIZE)
     add_test(NAME fuzz.program_run
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=quarantine_size_mb=16
             ${FUZZ_BINARY_DIR}/tvstatic_fuzz -max_total_time=${TVSTATIC_FUZZ_SECONDS}
-            -print_final_stats=1 -artifact_prefix=${FUZZ_BINARY_DIR}/
+            -max_len=1024 -print_final_stats=1 -artifact_prefix=${FUZZ_BINARY_DIR}/
             ${FUZZ_BINARY_DIR}/corpus ${CMAKE_CURRENT_LIST_DIR}/corpus)
     set_tests_properties(fuzz.program_run PROPERTIES LABELS fuzz TIMEOUT 600)
     file(MAKE_DIRECTORY ${FUZZ_BINARY_DIR}/corpus)

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Checks that tvstatic ends cleanly however it is stopped, and fails cleanly without a display.
+#
+#   run_robust.sh CASE TVSTATIC OUTDIR
+#
+# CASE is one of:
+#   sigint, sigterm   the signal to a running tvstatic on a private Xvfb: exit code 0 within two
+#                     seconds, nothing on stderr, no process of its group left behind
+#   unused-display    DISPLAY names a display number no server listens on
+#   bad-driver        SDL_VIDEODRIVER names no driver, with a working display at hand
+# The last two must print exactly one line, "tvstatic: cannot open a display: ...", on stderr,
+# nothing on stdout, and exit with code 1.
+set -euo pipefail
+
+CASE=$1
+TVSTATIC=$2
+OUTDIR=$3
+mkdir -p "$OUTDIR"
+# Job control: a background job then keeps SIGINT at its default and gets a process group of
+# its own. Without it bash starts background jobs with SIGINT ignored, and SDL keeps that.
+set -m
+
+XVFB_PID=""
+PROGRAM_PID=""
+
+cleanup() {
+    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
+    fi
+    if [[ -n $XVFB_PID ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "robust $CASE: FAIL: $*" >&2
+    if [[ -s $OUTDIR/$CASE.stderr ]]; then
+        echo "--- tvstatic's stderr:" >&2
+        cat "$OUTDIR/$CASE.stderr" >&2
+    fi
+    exit 1
+}
+
+display_answers() {
+    xdpyinfo -display ":$1" >/dev/null 2>&1
+}
+
+# A display number with no lock file, no socket and no server answering.
+unused_display() {
+    local n
+    for n in $(seq 300 399); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        display_answers "$n" && continue
+        echo "$n"
+        return
+    done
+    fail "no unused display number"
+}
+
+start_xvfb() {
+    local n tries
+    for n in $(seq 200 299); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 320x240x16 -nolisten tcp -noreset >"$OUTDIR/$CASE.xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        tries=0
+        while ! display_answers "$n"; do
+            kill -0 "$XVFB_PID" 2>/dev/null || break # lost a race for this number
+            ((++tries > 100)) && fail "Xvfb :$n did not come up"
+            sleep 0.05
+        done
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            export DISPLAY=":$n"
+            return
+        fi
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    fail "no free display number for Xvfb"
+}
+
+# Waits until the program's window is mapped, so that SDL has set up its signal handling.
+wait_for_window() {
+    local tries=0
+    until xdotool search --sync --onlyvisible --name 'DirectX ju!' >/dev/null 2>&1; do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before its window showed"
+        ((++tries > 50)) && fail "no window after 10 s"
+        sleep 0.2
+    done
+}
+
+group_members() {
+    pgrep -g "$PROGRAM_PID" 2>/dev/null || true
+}
+
+stop_with_signal() {
+    local signal=$1 mask=$2 rc=0 started ended
+    "$TVSTATIC" >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" &
+    PROGRAM_PID=$!
+    wait_for_window
+    # A second of frames first, and F3 so that the frame in flight does the most work.
+    xdotool key F3
+    sleep 1
+    local ignored
+    ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    (((0x$ignored & mask) == 0)) || fail "tvstatic was started with SIG$signal ignored"
+    started=$(date +%s%N)
+    kill "-$signal" "$PROGRAM_PID"
+    wait "$PROGRAM_PID" || rc=$?
+    ended=$(date +%s%N)
+    local members
+    members=$(group_members)
+    PROGRAM_PID=""
+    [[ $rc -eq 0 ]] || fail "exit code $rc after SIG$signal, expected 0 (128 + signal: not handled)"
+    (((ended - started) / 1000000 < 2000)) || fail "took $(((ended - started) / 1000000)) ms to end"
+    [[ -z $members ]] || fail "processes of its group left behind: $members"
+    [[ ! -s $OUTDIR/$CASE.stderr ]] || fail "wrote to stderr"
+    [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
+}
+
+expect_no_display_line() {
+    local rc=$1
+    [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
+    [[ $(wc -l <"$OUTDIR/$CASE.stderr") -eq 1 ]] ||
+        fail "stderr is not one line: $(cat "$OUTDIR/$CASE.stderr")"
+    grep -q '^tvstatic: cannot open a display: .' "$OUTDIR/$CASE.stderr" ||
+        fail "unexpected stderr: $(cat "$OUTDIR/$CASE.stderr")"
+    [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
+}
+
+case $CASE in
+sigint)
+    start_xvfb
+    stop_with_signal INT 0x2
+    ;;
+sigterm)
+    start_xvfb
+    stop_with_signal TERM 0x4000
+    ;;
+unused-display)
+    rc=0
+    n=$(unused_display)
+    env -u WAYLAND_DISPLAY DISPLAY=":$n" timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
+        2>"$OUTDIR/$CASE.stderr" || rc=$?
+    expect_no_display_line "$rc"
+    ;;
+bad-driver)
+    start_xvfb
+    rc=0
+    SDL_VIDEODRIVER=nonexistent timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
+        2>"$OUTDIR/$CASE.stderr" || rc=$?
+    expect_no_display_line "$rc"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "robust $CASE: ok"

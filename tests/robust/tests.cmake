@@ -1,0 +1,10 @@
+# Stopping tvstatic with SIGINT and SIGTERM, and starting it without a usable display (label
+# e2e, on a private Xvfb); the recorder's bad outputs and signals (label record).
+if(TARGET tvstatic)
+    foreach(case sigint sigterm unused-display bad-driver)
+        add_test(NAME robust.${case}
+            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_robust.sh ${case} $<TARGET_FILE:tvstatic>
+                ${CMAKE_BINARY_DIR}/robust)
+        set_tests_properties(robust.${case} PROPERTIES LABELS e2e TIMEOUT 60 RUN_SERIAL TRUE)
+    endforeach()
+endif()
