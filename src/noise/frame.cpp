@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "display/display.h"
 #include "noise/random.h"
+#include "noise/smooth_simd.h"
 #include "osd/overlay.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
@@ -60,6 +61,17 @@ void SmoothStaticReference(Pixel565* surface, int pitch)
 
 void SmoothStatic(Pixel565* surface, int pitch)
 {
+    switch (ActiveSmoothingPath())
+    {
+    case SmoothingPath::AVX2:
+        SmoothStaticAvx2(surface, pitch);
+        return;
+    case SmoothingPath::SSE2:
+        SmoothStaticSse2(surface, pitch);
+        return;
+    case SmoothingPath::PLAIN:
+        break;
+    }
     SmoothStaticReference(surface, pitch);
 }
 

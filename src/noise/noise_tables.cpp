@@ -1,6 +1,7 @@
 // Filling the noise tables at start-up.
 #include "noise/noise_tables.h"
 
+#include "noise/fast_fill.h"
 #include "noise/random.h"
 
 std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables{};
@@ -55,5 +56,5 @@ void BuildNoiseTablesReference()
 
 void BuildNoiseTables()
 {
-    BuildNoiseTablesReference();
+    BuildNoiseTablesFast();
 }

@@ -1,0 +1,153 @@
+// The fast table fill against the word-by-word one: the same tables, the same generator state
+// after them, and the same numbers drawn in bulk as one at a time, from any state.
+#include "support/program_fixture.h"
+
+#include "noise/fast_fill.h"
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Generator
+{
+    std::array<std::uint32_t, RANDOM_STATE_WORDS> state;
+    int index;
+
+    static Generator Now()
+    {
+        return {g_randomState, g_randomIndex};
+    }
+    void Restore() const
+    {
+        g_randomState = state;
+        g_randomIndex = index;
+    }
+    bool operator==(const Generator&) const = default;
+};
+
+// Where the tables first differ, or "" when they match.
+std::string FirstDifference(const std::array<NoiseTable, NOISE_TABLE_COUNT>& fast,
+                            const std::array<NoiseTable, NOISE_TABLE_COUNT>& plain)
+{
+    for (std::size_t table = 0; table < fast.size(); ++table)
+        for (std::size_t word = 0; word < fast[table].size(); ++word)
+            if (fast[table][word] != plain[table][word])
+                return "table " + std::to_string(table) + " word " + std::to_string(word) +
+                       ": fast " + std::to_string(fast[table][word]) + " plain " +
+                       std::to_string(plain[table][word]);
+    return "";
+}
+
+// How the generator is brought to the state the fill starts from.
+struct Start
+{
+    const char* name;
+    std::uint32_t seed;
+    bool seeded;         // false: never seeded, index 625
+    std::uint32_t drawn; // numbers drawn after seeding
+};
+
+constexpr Start STARTS[] = {
+    {"seed 4357, as at start-up", 4357u, true, 0},
+    {"seed 0", 0u, true, 0},
+    {"seed 1", 1u, true, 0},
+    {"a calendar time", 1700000000u, true, 0},
+    {"all bits set", 0xFFFFFFFFu, true, 0},
+    {"never seeded", 0u, false, 0},
+    {"one number in", 12345u, true, 1},
+    {"just before a regeneration", 12345u, true, 623},
+    {"at a regeneration", 12345u, true, 624},
+    {"just after a regeneration", 12345u, true, 625},
+    {"mid-state", 99u, true, 1000},
+};
+
+void BringTo(const Start& start)
+{
+    if (start.seeded)
+        SeedRandom(start.seed);
+    for (std::uint32_t i = 0; i < start.drawn; ++i)
+        NextRandom();
+}
+
+class FastFill : public ProgramTest, public ::testing::WithParamInterface<FillPath>
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        savedPath_ = ActiveFillPath();
+        if (!SetFillPath(GetParam()))
+            GTEST_SKIP() << "this processor or build has no such path";
+    }
+    void TearDown() override
+    {
+        SetFillPath(savedPath_);
+        ProgramTest::TearDown();
+    }
+
+  private:
+    FillPath savedPath_ = FillPath::PLAIN;
+};
+
+TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
+{
+    auto plainTables = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
+    for (const Start& start : STARTS)
+    {
+        SCOPED_TRACE(start.name);
+        ResetProgramGlobals();
+        BringTo(start);
+        BuildNoiseTablesReference();
+        *plainTables = g_noiseTables;
+        const Generator plainAfter = Generator::Now();
+
+        ResetProgramGlobals();
+        BringTo(start);
+        BuildNoiseTablesFast();
+        EXPECT_EQ(FirstDifference(g_noiseTables, *plainTables), "");
+        EXPECT_TRUE(Generator::Now() == plainAfter);
+
+        // The generator goes on as it would have.
+        std::vector<std::uint32_t> fastNext(10000);
+        for (auto& number : fastNext)
+            number = NextRandom();
+        plainAfter.Restore();
+        for (std::size_t i = 0; i < fastNext.size(); ++i)
+            ASSERT_EQ(fastNext[i], NextRandom()) << "draw " << i << " after the fill";
+    }
+}
+
+// Counts on both sides of the vector width and of the 624-word state, from indices that are and
+// are not at a regeneration.
+TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
+{
+    const std::size_t counts[] = {0, 1, 7, 8, 9, 17, 623, 624, 625, 1249, 5000};
+    for (const Start& start : STARTS)
+        for (std::size_t count : counts)
+        {
+            SCOPED_TRACE(std::string(start.name) + ", count " + std::to_string(count));
+            ResetProgramGlobals();
+            BringTo(start);
+            const Generator before = Generator::Now();
+            std::vector<std::uint32_t> bulk(count + 1, 0xDEADBEEFu);
+            DrawRandomNumbers(bulk.data(), count);
+            const Generator bulkAfter = Generator::Now();
+            EXPECT_EQ(bulk[count], 0xDEADBEEFu) << "wrote past the end";
+
+            before.Restore();
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(bulk[i], NextRandom()) << "number " << i;
+            EXPECT_TRUE(Generator::Now() == bulkAfter);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill, ::testing::Values(FillPath::PLAIN, FillPath::AVX2),
+                         [](const ::testing::TestParamInfo<FillPath>& param)
+                         { return std::string(param.param == FillPath::AVX2 ? "Avx2" : "Plain"); });
+
+} // namespace
