@@ -1,0 +1,20 @@
+# The recorder: its clock, file names, GIF timing and colour conversions in memory, and whole
+# runs of the tvstatic-record binary whose outputs are read back by real readers.
+if(NOT TARGET tvstatic-record)
+    return()
+endif()
+
+add_executable(tvstatic_record_unit_tests ${CMAKE_CURRENT_LIST_DIR}/record_parts_test.cpp)
+target_link_libraries(tvstatic_record_unit_tests PRIVATE record_core GTest::gtest_main
+    tvstatic_warnings)
+gtest_discover_tests(tvstatic_record_unit_tests PROPERTIES LABELS "record;unit"
+    DISCOVERY_TIMEOUT 60)
+
+add_executable(tvstatic_record_run_tests ${CMAKE_CURRENT_LIST_DIR}/record_run_test.cpp)
+target_link_libraries(tvstatic_record_run_tests PRIVATE record_core tvstatic_test_support
+    GTest::gtest_main PNG::PNG GIF::GIF tvstatic_warnings)
+target_compile_definitions(tvstatic_record_run_tests PRIVATE
+    RECORDER_PATH="$<TARGET_FILE:tvstatic-record>")
+add_dependencies(tvstatic_record_run_tests tvstatic-record)
+gtest_discover_tests(tvstatic_record_run_tests PROPERTIES LABELS "record;program"
+    DISCOVERY_TIMEOUT 60)
