@@ -7,7 +7,7 @@
 
 RUN_PRESET := release
 # Each preset here is configured, built and run with `ctest --preset <name>` by `make test`.
-TEST_PRESETS := ci
+TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
