@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Builds tvstatic.exe with the windows preset and runs it under Wine on private Xvfb screens:
+#   1. a 320x240x16 screen: grey static with the band label, F1 shows the help, Escape exits 0;
+#   2. the same screen: closing the window (WM_DELETE_WINDOW) exits 0, when a sender is given;
+#   3. a 640x480x24 screen without a 320x240 mode: the set-up failure box shows, stderr names
+#      the display mode, Return closes the box and the exit code is 1;
+#   4. the same screen with a 320x240 mode added: the mode is taken and restored on exit.
+#
+#   run_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW]
+set -uo pipefail
+
+SOURCE_DIR=$1
+WORK_DIR=$2
+SCREEN_CHECK=$3
+WINESERVER=$4
+CLOSE_WINDOW=${5:-}
+
+EXE=$WORK_DIR/build/tvstatic.exe
+XVFB_PID=""
+PROGRAM_PID=""
+PREFIX_ROOT=""
+
+log() { echo "windows: $*"; }
+
+cleanup() {
+    if [ -n "$PREFIX_ROOT" ]; then
+        "$WINESERVER" -k >/dev/null 2>&1
+        "$WINESERVER" -w >/dev/null 2>&1
+    fi
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$PREFIX_ROOT" ] && rm -rf "$PREFIX_ROOT"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "windows: FAIL: $*" >&2
+    exit 1
+}
+
+# Starts an Xvfb with the given screen on a free display and points DISPLAY at it.
+start_x() {
+    local numberFile=$WORK_DIR/display
+    rm -f "$numberFile"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$numberFile" \
+        2>"$WORK_DIR/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$numberFile" ] && break
+        sleep 0.05
+    done
+    [ -s "$numberFile" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$numberFile")
+}
+
+stop_x() {
+    # Wine's explorer is a client of the X server: end Wine before the server.
+    "$WINESERVER" -k >/dev/null 2>&1
+    "$WINESERVER" -w >/dev/null 2>&1
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+}
+
+# The X id of the top-level window with this exact name, or nothing.
+window_id() {
+    xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": " | awk '{ print $1; exit }'
+}
+
+wait_for_window() {
+    for _ in $(seq 200); do
+        [ -n "$(window_id "$1")" ] && return 0
+        kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+start_program() {
+    wine "$EXE" >"$WORK_DIR/$1.out" 2>"$WORK_DIR/$1.err" &
+    PROGRAM_PID=$!
+}
+
+# Waits up to 15 s for the program to end and leaves its exit code in EXIT_CODE.
+wait_for_exit() {
+    for _ in $(seq 150); do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "tvstatic.exe did not end"
+    EXIT_CODE=0
+    wait "$PROGRAM_PID" || EXIT_CODE=$?
+    PROGRAM_PID=""
+}
+
+# Takes screenshots until the checker accepts one (a shot can fall between two frames'
+# presents), at most three.
+check_screen() {
+    local scene=$1 shot
+    for attempt in 1 2 3; do
+        shot=$WORK_DIR/$scene.xwd
+        xwd -root -silent >"$shot" || fail "xwd failed"
+        if "$SCREEN_CHECK" "$scene" "$shot"; then
+            return 0
+        fi
+        log "$scene: attempt $attempt rejected"
+        sleep 0.3
+    done
+    fail "the screen does not show the $scene scene (last shot: $shot)"
+}
+
+screen_size() {
+    xwininfo -root 2>/dev/null | awk '/-geometry/ { sub(/\+.*/, "", $2); print $2 }'
+}
+
+mkdir -p "$WORK_DIR"
+
+log "building tvstatic.exe"
+(cd "$SOURCE_DIR" && cmake --preset windows -B "$WORK_DIR/build" >"$WORK_DIR/configure.log" 2>&1) ||
+    fail "configure failed, see $WORK_DIR/configure.log"
+cmake --build "$WORK_DIR/build" >"$WORK_DIR/build.log" 2>&1 ||
+    fail "build failed, see $WORK_DIR/build.log"
+[ -f "$EXE" ] || fail "no $EXE"
+
+PREFIX_ROOT=$(mktemp -d /tmp/tvstatic-wine.XXXXXX)
+export WINEPREFIX=$PREFIX_ROOT/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+log "booting a fresh Wine prefix"
+env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 || fail "wineboot failed"
+# The boot's desktop process has no display; it must be gone before the first run, or that run
+# gets no window at all.
+"$WINESERVER" -k >/dev/null 2>&1
+"$WINESERVER" -w >/dev/null 2>&1
+
+# 1 and 2: a screen that is the program's mode, so that xwd gives its words unchanged.
+start_x 320x240x16
+log "run on 320x240x16"
+start_program run
+wait_for_window "DirectX ju!" || fail "no window appeared"
+sleep 0.5
+check_screen label
+xdotool key F1
+sleep 0.3
+check_screen help
+xdotool key Escape
+wait_for_exit
+[ "$EXIT_CODE" -eq 0 ] || fail "Escape gave exit code $EXIT_CODE"
+[ -s "$WORK_DIR/run.err" ] && fail "stderr not empty: $(cat "$WORK_DIR/run.err")"
+
+if [ -n "$CLOSE_WINDOW" ]; then
+    log "closing the window"
+    start_program close
+    wait_for_window "DirectX ju!" || fail "no window appeared"
+    sleep 0.3
+    "$CLOSE_WINDOW" "$(window_id "DirectX ju!")" || fail "could not send WM_DELETE_WINDOW"
+    wait_for_exit
+    [ "$EXIT_CODE" -eq 0 ] || fail "closing the window gave exit code $EXIT_CODE"
+fi
+stop_x
+
+# 3: no 320x240 mode, so SetDisplayMode fails.
+start_x 640x480x24
+log "run on 640x480x24 without a 320x240 mode"
+start_program nomode
+wait_for_window "tvstatic" || fail "no message box appeared: $(cat "$WORK_DIR/nomode.err")"
+sleep 0.5
+check_screen box
+xdotool key Return
+wait_for_exit
+[ "$EXIT_CODE" -eq 1 ] || fail "a missing display mode gave exit code $EXIT_CODE"
+# The Windows C runtime ends its text lines with CR LF.
+tr -d '\r' <"$WORK_DIR/nomode.err" | grep -qx "tvstatic: cannot set the display mode 320 x 240 x 16" ||
+    fail "stderr: $(cat "$WORK_DIR/nomode.err")"
+
+# 4: the same screen offering 320x240 as well; Wine switches to it and back.
+if command -v xrandr >/dev/null; then
+    xrandr --newmode 320x240 6.00 320 336 368 400 240 243 247 250 -hsync +vsync &&
+        xrandr --addmode screen 320x240 || fail "could not add a 320x240 mode"
+    log "run on 640x480x24 with a 320x240 mode"
+    start_program modeswitch
+    for _ in $(seq 100); do
+        [ "$(screen_size)" = 320x240 ] && break
+        sleep 0.1
+    done
+    [ "$(screen_size)" = 320x240 ] || fail "the screen was not switched to 320x240"
+    xdotool key Escape
+    wait_for_exit
+    [ "$EXIT_CODE" -eq 0 ] || fail "Escape gave exit code $EXIT_CODE"
+    [ "$(screen_size)" = 640x480 ] || fail "the mode was not restored: $(screen_size)"
+else
+    log "xrandr not found: mode restore not checked"
+fi
+stop_x
+
+log "all passed"

@@ -1,0 +1,35 @@
+# tvstatic.exe, built with mingw-w64 against the real Windows and DirectDraw 7, run under Wine on
+# private Xvfb screens. Included by tests/CMakeLists.txt; registered only where the cross
+# compiler, Wine and the X tools are there, so that a machine without them still passes.
+find_program(TVSTATIC_MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(TVSTATIC_WINE wine)
+find_program(TVSTATIC_WINESERVER NAMES wineserver wineserver64
+    PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
+find_program(TVSTATIC_XVFB Xvfb)
+find_program(TVSTATIC_XWD xwd)
+find_program(TVSTATIC_XDOTOOL xdotool)
+find_program(TVSTATIC_XWININFO xwininfo)
+
+if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVFB
+   AND TVSTATIC_XWD AND TVSTATIC_XDOTOOL AND TVSTATIC_XWININFO)
+    # Compares a screenshot with the same scene rendered on the headless backend.
+    add_executable(tvstatic_wine_screen_check ${CMAKE_CURRENT_LIST_DIR}/wine_screen_check.cpp)
+    target_link_libraries(tvstatic_wine_screen_check PRIVATE tvstatic_program platform_headless
+        tvstatic_warnings)
+    set_target_properties(tvstatic_wine_screen_check PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/windows)
+
+    # The end-to-end suite's WM_DELETE_WINDOW sender, when it is built, for the close check.
+    set(close_window "")
+    if(TARGET tvstatic_close_window)
+        set(close_window $<TARGET_FILE:tvstatic_close_window>)
+    endif()
+
+    # The script builds tvstatic.exe itself with the windows preset, into its own folder.
+    add_test(NAME windows.wine
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_under_wine.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/windows-under-wine $<TARGET_FILE:tvstatic_wine_screen_check>
+            ${TVSTATIC_WINESERVER} "${close_window}")
+    # Serial: the loop runs flat out under Wine (its flip does not wait) and takes the cores.
+    set_tests_properties(windows.wine PROPERTIES LABELS windows TIMEOUT 240 RUN_SERIAL TRUE)
+endif()
