@@ -123,9 +123,10 @@ TEST(RecordGif, TimelineMergesFramesUnderTwoHundredths)
     // Ten a second: every frame stands alone for 10 cs.
     const std::vector<Arrival> ten = {{0, false, 0}, {100, true, 10}, {200, true, 10}};
     // A thousand a second: groups of 20 frames, each shown for 2 cs.
-    std::vector<Arrival> thousand;
+    std::vector<Arrival> thousandBuilt;
     for (std::uint64_t ms = 0; ms <= 60; ++ms)
-        thousand.push_back({ms, ms != 0 && ms % 20 == 0, 2});
+        thousandBuilt.push_back({ms, ms != 0 && ms % 20 == 0, 2});
+    const std::vector<Arrival>& thousand = thousandBuilt;
     for (const std::vector<Arrival>* arrivals : {&sixty, &ten, &thousand})
     {
         GifTimeline timeline;
@@ -161,7 +162,7 @@ TEST(RecordColour, ExpansionAndBt601)
     };
     const Case cases[] = {
         {0x0000, {0, 0, 0}, {16, 128, 128}},        {0xFFFF, {255, 255, 255}, {235, 128, 128}},
-        {0x07E0, {0, 255, 0}, {145, 54, 34}},       // the program's green
+        {0x07E0, {0, 255, 0}, {144, 54, 34}},       // the program's green
         {0xE71C, {231, 227, 231}, {213, 129, 129}}, // grey 28: green has one bit more
         {0x0841, {8, 8, 8}, {23, 128, 128}},        // grey 1
         {0xF800, {255, 0, 0}, {82, 90, 240}},       {0x001F, {0, 0, 255}, {41, 240, 110}},

@@ -498,6 +498,13 @@ TEST_F(RecorderRun, PngHoldsTheChosenFrame)
     EXPECT_EQ(width, 960u);
     EXPECT_EQ(height, 720u);
     ExpectImageShowsFrame(rgb.data(), 3, frames[2]);
+
+    // The program quits after 2 frames, so frame 5 is never shown: nothing is written.
+    const Outcome early =
+        Run({"--seed", "4", "--frames", "10", "--key", "0:ESC", "--frame", "5", "-o", "x.png"});
+    EXPECT_EQ(early.exitCode, 64);
+    EXPECT_NE(early.FirstErrorLine().find("--frame 5"), std::string::npos) << early.err;
+    EXPECT_FALSE(fs::exists(Path("x.png")));
 }
 
 TEST_F(RecorderRun, NumberedPngsOnePerFrame)

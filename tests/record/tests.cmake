@@ -3,6 +3,8 @@
 if(NOT TARGET tvstatic-record)
     return()
 endif()
+find_package(PNG REQUIRED)
+find_package(GIF REQUIRED)
 
 add_executable(tvstatic_record_unit_tests ${CMAKE_CURRENT_LIST_DIR}/record_parts_test.cpp)
 target_link_libraries(tvstatic_record_unit_tests PRIVATE record_core GTest::gtest_main
