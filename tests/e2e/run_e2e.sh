@@ -4,7 +4,8 @@
 #   run_e2e.sh CASE TVSTATIC CLOSE_WINDOW FRAME_CHECK OUTDIR
 #
 # CASE is one of: fullscreen (1280x960x24: window, 4x picture, label, F1 help, Escape),
-# raw16 (320x240x16: the frame's own words), close (WM_DELETE_WINDOW), sigterm, no-display.
+# letterbox (1024x768x24: 3x with black bars), raw16 (320x240x16: the frame's own words),
+# close (WM_DELETE_WINDOW), sigterm, no-display.
 # Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
 set -euo pipefail
 
@@ -131,6 +132,16 @@ fullscreen)
     sleep 0.3
     screenshot fullscreen-help
     check_frame "$OUTDIR/fullscreen-help.xwd" help --scale 4
+    xdotool key Escape
+    expect_exit 0
+    ;;
+letterbox)
+    # 1024 x 768 takes 3x (960 x 720) with black bars of 32 and 24 pixels around it.
+    start_xvfb 1024x768x24
+    start_program
+    wait_for_window >/dev/null
+    screenshot letterbox-label
+    check_frame "$OUTDIR/letterbox-label.xwd" label --scale 3
     xdotool key Escape
     expect_exit 0
     ;;

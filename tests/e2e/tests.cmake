@@ -16,7 +16,7 @@ if(TARGET tvstatic AND TARGET platform_sdl_keys)
     set_target_properties(tvstatic_frame_check PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 
-    foreach(case fullscreen raw16 close sigterm no-display)
+    foreach(case fullscreen letterbox raw16 close sigterm no-display)
         add_test(NAME e2e.${case}
             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${case}
                 $<TARGET_FILE:tvstatic> $<TARGET_FILE:tvstatic_close_window>
