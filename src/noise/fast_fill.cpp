@@ -54,7 +54,8 @@ Pixel565 DarkWord(std::uint32_t first, std::uint32_t second)
     return static_cast<Pixel565>((v * GREY_STEP) & 0xFFFFu);
 }
 
-std::uint32_t TwistWord(std::uint32_t word, std::uint32_t next, std::uint32_t partner)
+[[maybe_unused]] std::uint32_t TwistWord(std::uint32_t word, std::uint32_t next,
+                                         std::uint32_t partner)
 {
     const std::uint32_t y = (word & UPPER_MASK) | (next & LOWER_MASK);
     return partner ^ (y >> 1) ^ ((y & 1u) != 0 ? MATRIX_TERM : 0u);
@@ -227,7 +228,7 @@ __attribute__((target("avx2"))) void MakeGreyWordsAvx2(const std::uint32_t* numb
 
 #endif // TVSTATIC_HAVE_AVX2
 
-void DrawRandomNumbersOn(FillPath path, std::uint32_t* out, std::size_t count)
+void DrawRandomNumbersOn([[maybe_unused]] FillPath path, std::uint32_t* out, std::size_t count)
 {
     while (count > 0)
     {
@@ -260,8 +261,8 @@ void DrawRandomNumbersOn(FillPath path, std::uint32_t* out, std::size_t count)
     }
 }
 
-void MakeStepWords(FillPath path, const std::uint32_t* numbers, int steps, Pixel565* grey,
-                   Pixel565* dark)
+void MakeStepWords([[maybe_unused]] FillPath path, const std::uint32_t* numbers, int steps,
+                   Pixel565* grey, Pixel565* dark)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
     if (path == FillPath::AVX2)
@@ -273,7 +274,8 @@ void MakeStepWords(FillPath path, const std::uint32_t* numbers, int steps, Pixel
     MakeStepWordsPlain(numbers, steps, grey, dark);
 }
 
-void MakeGreyWords(FillPath path, const std::uint32_t* numbers, int count, Pixel565* grey)
+void MakeGreyWords([[maybe_unused]] FillPath path, const std::uint32_t* numbers, int count,
+                   Pixel565* grey)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
     if (path == FillPath::AVX2)
