@@ -24,9 +24,10 @@ using Picture = std::vector<std::uint16_t>;
 // channel at a time.
 std::uint16_t QuarterByChannel(std::uint16_t word)
 {
-    const unsigned red = (word >> 11) >> 2;
-    const unsigned green = (((word >> 5) & 63u) >> 3) * 2;
-    const unsigned blue = (word & 31u) >> 2;
+    const unsigned w = word;
+    const unsigned red = (w >> 11) >> 2;
+    const unsigned green = (((w >> 5) & 63u) >> 3) * 2;
+    const unsigned blue = (w & 31u) >> 2;
     return static_cast<std::uint16_t>(red << 11 | green << 5 | blue);
 }
 
@@ -35,7 +36,7 @@ std::uint16_t SumByChannel(std::uint16_t a, std::uint16_t b, std::uint16_t c, st
     unsigned red = 0;
     unsigned green = 0;
     unsigned blue = 0;
-    for (std::uint16_t w : {a, b, c, d})
+    for (unsigned w : {a, b, c, d})
     {
         red += w >> 11;
         green += (w >> 5) & 63u;
@@ -102,7 +103,7 @@ class PlainRunReplay
             const GlyphBitmap& glyph = g_font[static_cast<std::size_t>(FontIndex(text[i]))];
             for (int row = 0; row < GLYPH_HEIGHT; ++row)
                 for (int col = 0; col < GLYPH_WIDTH; ++col)
-                    if ((glyph.rows[static_cast<std::size_t>(row)] >> (15 - col)) & 1u)
+                    if ((glyph.rows[static_cast<std::size_t>(row)] & (0x8000u >> col)) != 0)
                         frame[static_cast<std::size_t>((y + row) * WIDTH + x + 16 * i + col)] =
                             GREEN_INK;
         }
