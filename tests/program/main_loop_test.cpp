@@ -179,4 +179,20 @@ TEST_F(MainLoop, StartUpAndShutdownRunInTheirOrder)
     EXPECT_EQ(shutdown, expected);
 }
 
+// The calendar seconds are taken as an unsigned 32-bit number: a clock past 2106 seeds with
+// its low 32 bits.
+TEST_F(MainLoop, SeedIsTheLow32BitsOfTheCalendarSeconds)
+{
+    constexpr std::uint32_t LOW = 1700000000;
+    HeadlessScript script;
+    script.calendarSeconds = (std::int64_t{1} << 32) + LOW;
+    script.maxPasses = 1;
+    RunProgram(script);
+    auto tables = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>(g_noiseTables);
+    ResetProgramGlobals();
+    SeedRandom(LOW);
+    BuildNoiseTablesReference();
+    EXPECT_TRUE(*tables == g_noiseTables);
+}
+
 } // namespace
