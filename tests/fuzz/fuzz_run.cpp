@@ -223,8 +223,13 @@ FuzzCase DecodeFuzzCase(const std::uint8_t* data, std::size_t size)
         const std::uint32_t record = in.Byte();
         fuzzCase.deltas.push_back(pass == 0 ? 0 : DecodeDelta(record & 7u, in));
         const std::uint32_t keyCount = (record >> 3) & 7u;
+        const std::uint32_t copies = 1u << (4 * (record >> 6));
         for (std::uint32_t k = 0; k < keyCount; ++k)
-            script.keys.push_back({pass, DecodeKey(in)});
+        {
+            const std::uint32_t key = DecodeKey(in);
+            for (std::uint32_t c = 0; c < copies && script.keys.size() < MAX_FUZZ_KEYS; ++c)
+                script.keys.push_back({pass, key});
+        }
         ++pass;
     }
     script.maxPasses = pass;

@@ -20,7 +20,8 @@
 //     a byte b: b & 7 picks the delta before the pass (0, 16, 17 ms, a byte of ms, two bytes of
 //     ms, four bytes of ms, a byte of seconds, two bytes of minutes); (b >> 3) & 7 key-downs
 //     follow, each a byte c: c & 0x80 a full 32-bit code in the next 4 bytes, else c % 8 picks
-//     F1-F5, Escape, the code c itself or F1 + (c >> 3) % 16.
+//     F1-F5, Escape, the code c itself or F1 + (c >> 3) % 16. b >> 6 posts each of them 1, 16,
+//     256 or 4096 times, enough to fill the message queue; at most MAX_FUZZ_KEYS in all.
 struct FuzzCase
 {
     HeadlessScript script; // no sink
@@ -31,6 +32,7 @@ struct FuzzCase
 };
 
 constexpr std::uint32_t MAX_FUZZ_PASSES = 200;
+constexpr std::size_t MAX_FUZZ_KEYS = 20000;
 
 FuzzCase DecodeFuzzCase(const std::uint8_t* data, std::size_t size);
 

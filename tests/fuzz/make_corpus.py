@@ -21,8 +21,9 @@ def header(seed=0, clock=0, fail_from=None, pitch=0, counters=None):
     return out
 
 
-def record(delta=None, keys=()):
-    """delta: None (0 ms), 16, 17, or ('b'|'w'|'d'|'s'|'m', value); keys: selectors or codes."""
+def record(delta=None, keys=(), burst=0):
+    """delta: None (0 ms), 16, 17, or ('b'|'w'|'d'|'s'|'m', value); keys: selectors or codes,
+    each posted 16 ** burst times."""
     if delta is None:
         kind, payload = 0, b""
     elif delta == 16:
@@ -34,7 +35,7 @@ def record(delta=None, keys=()):
         kind, fmt = {"b": (3, "<B"), "w": (4, "<H"), "d": (5, "<I"), "s": (6, "<B"),
                      "m": (7, "<H")}[tag]
         payload = struct.pack(fmt, value)
-    out = bytes([kind | (len(keys) << 3)]) + payload
+    out = bytes([kind | (len(keys) << 3) | (burst << 6)]) + payload
     for key in keys:
         if isinstance(key, tuple):  # ("raw", code): any 32-bit virtual-key code
             out += bytes([0x80]) + struct.pack("<I", key[1])
@@ -70,6 +71,9 @@ SEEDS = {
     "seed-keys": header(seed=31337, pitch=3)
     + frames(30, 17, {1: [("raw", 0x100070)], 3: [("raw", 0xFFFFFFFF)], 5: [("raw", 0x1B)],
                       7: [0x37], 9: [0x0E], 11: [F2, F2, F2, F2, F2, F2, F2]}),
+    # 4096 copies of F2 fill the message queue; the refused lock's quit request must survive.
+    "seed-flood": header(seed=8, fail_from=3)
+    + record(None, [F2], burst=3) + record(16, [ESC]) + frames(20, 16)[1:],
     # Escape in the very first pass.
     "seed-escape": header() + record(None, [ESC]),
 }

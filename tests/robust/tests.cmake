@@ -8,3 +8,15 @@ if(TARGET tvstatic)
         set_tests_properties(robust.${case} PROPERTIES LABELS e2e TIMEOUT 60 RUN_SERIAL TRUE)
     endforeach()
 endif()
+
+# The recorder: read-only and full file systems (in a private mount namespace; skipped where
+# that is not allowed), and SIGTERM / SIGINT to every kind of output.
+if(TARGET tvstatic-record)
+    foreach(case read-only disk-full signals)
+        add_test(NAME robust.record-${case}
+            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/record_robust.sh ${case}
+                $<TARGET_FILE:tvstatic-record> ${CMAKE_BINARY_DIR}/robust/record-${case})
+        set_tests_properties(robust.record-${case} PROPERTIES LABELS record TIMEOUT 120
+            SKIP_RETURN_CODE 77)
+    endforeach()
+endif()

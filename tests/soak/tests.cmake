@@ -21,3 +21,16 @@ add_executable(tvstatic_wrap_tests ${CMAKE_CURRENT_LIST_DIR}/wrap_test.cpp)
 target_link_libraries(tvstatic_wrap_tests PRIVATE tvstatic_test_support GTest::gtest_main
     tvstatic_warnings)
 gtest_discover_tests(tvstatic_wrap_tests PROPERTIES LABELS program DISCOVERY_TIMEOUT 60)
+
+# The recorder's peak memory over short and ten times longer recordings (label soak).
+if(TARGET tvstatic-record)
+    add_executable(tvstatic_recorder_memory_tests
+        ${CMAKE_CURRENT_LIST_DIR}/recorder_memory_test.cpp)
+    target_compile_definitions(tvstatic_recorder_memory_tests PRIVATE
+        RECORDER_PATH="$<TARGET_FILE:tvstatic-record>")
+    target_link_libraries(tvstatic_recorder_memory_tests PRIVATE GTest::gtest_main
+        tvstatic_warnings)
+    add_dependencies(tvstatic_recorder_memory_tests tvstatic-record)
+    gtest_discover_tests(tvstatic_recorder_memory_tests PROPERTIES LABELS soak TIMEOUT 300
+        DISCOVERY_TIMEOUT 60)
+endif()
