@@ -117,9 +117,9 @@ mkdir -p "$WORK_DIR"
 
 log "building tvstatic.exe"
 (cd "$SOURCE_DIR" && cmake --preset windows -B "$WORK_DIR/build" >"$WORK_DIR/configure.log" 2>&1) ||
-    fail "configure failed, see $WORK_DIR/configure.log"
+    fail "configure failed: $(tail -n 20 "$WORK_DIR/configure.log")"
 cmake --build "$WORK_DIR/build" >"$WORK_DIR/build.log" 2>&1 ||
-    fail "build failed, see $WORK_DIR/build.log"
+    fail "build failed: $(grep -m 10 -E 'error|undefined' "$WORK_DIR/build.log")"
 [ -f "$EXE" ] || fail "no $EXE"
 
 PREFIX_ROOT=$(mktemp -d /tmp/tvstatic-wine.XXXXXX)
@@ -127,7 +127,8 @@ export WINEPREFIX=$PREFIX_ROOT/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 log "booting a fresh Wine prefix"
-env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 || fail "wineboot failed"
+env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 ||
+    fail "wineboot failed: $(cat "$WORK_DIR/wineboot.log")"
 # The boot's desktop process has no display; it must be gone before the first run, or that run
 # gets no window at all.
 "$WINESERVER" -k >/dev/null 2>&1
