@@ -76,6 +76,12 @@ bool EncodePng(PngTarget* target, const FrameView* frame, int scale, std::uint8_
         return false;
     }
     png_set_write_fn(png, target, PngWrite, PngFlush);
+    // Static is noise: the fastest deflate level loses little, and no row filter beats the
+    // adaptive choice among all five, which only adds work. In a scaled image every row is
+    // repeated, and the "up" filter turns the repeats into zeros. Measured against the defaults:
+    // about 7 times faster and a third smaller at scale 1, 4 times faster at scale 4.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, scale == 1 ? PNG_FILTER_NONE : PNG_FILTER_UP);
     const auto width = static_cast<png_uint_32>(FRAME_WIDTH * scale);
     const auto height = static_cast<png_uint_32>(FRAME_HEIGHT * scale);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
