@@ -11,7 +11,7 @@ IDirectDrawSurface7* g_workSurface = nullptr;
 namespace
 {
 
-// Every set-up call's result is examined: a failure code is negative.
+// Every set-up call's result is examined; a failure HRESULT is negative, success codes are not.
 bool Failed(HRESULT result)
 {
     return result < 0;
