@@ -9,6 +9,7 @@
 #               stderr, nothing created
 #   disk-full   outputs on a file system that fills up during the run: exit 74, the temporary
 #               file removed, no output file; numbered PNGs already finished stay, each whole
+#   size-limit  the same under a file size limit (ulimit -f), which must not kill the recorder
 #   signals     SIGTERM and SIGINT during long runs to every kind of output: exit 128 + signal,
 #               no temporary or partial file left
 # The first two mount a small tmpfs in a private mount namespace; where that is not allowed
@@ -103,6 +104,21 @@ disk-full)
     expect_cannot_write "numbered PNGs"
     only_whole_pngs "$WORKDIR/fs"
     [[ -n $(contents "$WORKDIR/fs") ]] || fail "no PNG was finished before the disk filled"
+    ;;
+size-limit)
+    dir="$WORKDIR/size-limit"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    for args in "-o $dir/out.y4m" "--raw $dir/out.raw" "-o $dir/out.gif" "-o $dir/out.png"; do
+        # 64 KiB, in a subshell so that the limit stays with this one run
+        # shellcheck disable=SC2086
+        (ulimit -f 64 && record --seed 4 --frames 200 $args && echo "$RC" >"$dir.rc") ||
+            fail "$args: the recorder was killed"
+        RC=$(cat "$dir.rc")
+        ERR=$(cat "$WORKDIR/$CASE.stderr")
+        expect_cannot_write "$args"
+        [[ -z $(contents "$dir") ]] || fail "$args: left $(contents "$dir")"
+    done
     ;;
 signals)
     dir="$WORKDIR/signals"
