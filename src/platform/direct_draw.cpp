@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-const IID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
+const IID IID_IDirectDraw7 = {
+    0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
 
 StandInFaults g_standInFaults;
 std::function<void(const std::string& event)> g_standInTrace;
@@ -29,9 +30,8 @@ IDirectDrawSurface7* MakeSurface(IDirectDraw7* device, DWORD caps, int width, in
     surface->width = width;
     surface->height = height;
     surface->pitchPixels = width + std::max(0, g_standInFaults.extraPitchPixels);
-    surface->memory.assign(static_cast<std::size_t>(surface->pitchPixels) *
-                               static_cast<std::size_t>(height),
-                           0);
+    surface->memory.assign(
+        static_cast<std::size_t>(surface->pitchPixels) * static_cast<std::size_t>(height), 0);
     surface->pixels = surface->memory.data();
     ++device->liveSurfaces;
     Trace("CreateSurface");
@@ -74,8 +74,8 @@ void DescribePixelFormat(DDPIXELFORMAT& format)
 void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description,
                            WORD* topLeft)
 {
-    description.dwFlags |= DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE |
-                           DDSD_PIXELFORMAT | DDSD_CAPS;
+    description.dwFlags |=
+        DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT | DDSD_CAPS;
     description.dwWidth = static_cast<DWORD>(surface.width);
     description.dwHeight = static_cast<DWORD>(surface.height);
     description.lPitch = static_cast<LONG>(surface.pitchPixels * 2);
@@ -111,7 +111,8 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags)
 
 HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD)
 {
-    if (g_standInFaults.refuseDisplayMode || bitsPerPixel != 16 || width == 0 || height == 0 || width > 4096 || height > 4096)
+    if (g_standInFaults.refuseDisplayMode || bitsPerPixel != 16 || width == 0 || height == 0 ||
+        width > 4096 || height > 4096)
         return DDERR_UNSUPPORTED;
     modeWidth = width;
     modeHeight = height;
@@ -156,8 +157,8 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSU
         return DD_OK;
     }
     if ((description->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
-        description->dwWidth == 0 || description->dwHeight == 0 ||
-        description->dwWidth > 4096 || description->dwHeight > 4096)
+        description->dwWidth == 0 || description->dwHeight == 0 || description->dwWidth > 4096 ||
+        description->dwHeight > 4096)
         return DDERR_INVALIDPARAMS;
     if (g_standInFaults.refuseSystemMemorySurfaces && (caps & DDSCAPS_SYSTEMMEMORY) != 0)
         return DDERR_GENERIC;

@@ -1,10 +1,10 @@
 // The stand-in's window, window classes, message queue and message box, the same for every
 // backend. One thread uses it; nothing here is locked.
+#include "windows_ui.h"
 #include "backend.h"
 #include "calendar.h"
 #include "multimedia_timer.h"
 #include "stand_in.h"
-#include "windows_ui.h"
 
 #include <array>
 #include <cstring>

@@ -12,10 +12,10 @@ struct HeadlessRun
 {
     const HeadlessScript* script = nullptr;
     std::uint32_t clock = 0;
-    std::uint32_t pass = 0;       // the pass now running
-    std::uint32_t presented = 0;  // frames shown so far
-    bool begun = false;           // pass 0 has begun
-    bool stopRequested = false;   // HeadlessRequestStop was called
+    std::uint32_t pass = 0;      // the pass now running
+    std::uint32_t presented = 0; // frames shown so far
+    bool begun = false;          // pass 0 has begun
+    bool stopRequested = false;  // HeadlessRequestStop was called
     std::vector<std::string> messageBoxes;
 };
 

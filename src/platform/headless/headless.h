@@ -12,7 +12,7 @@
 
 struct HeadlessFrame
 {
-    std::uint32_t pass;        // the pass of the main loop whose flip showed it, from 0
+    std::uint32_t pass; // the pass of the main loop whose flip showed it, from 0
     const std::uint16_t* pixels;
     int pitchPixels;
     int width;
@@ -47,7 +47,7 @@ struct HeadlessScript
 struct HeadlessResult
 {
     int exitCode = 0;
-    std::uint32_t passes = 0; // frames shown
+    std::uint32_t passes = 0;              // frames shown
     std::vector<std::string> messageBoxes; // "caption: text", in order
 };
 
