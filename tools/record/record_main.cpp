@@ -140,11 +140,11 @@ class Recorder
         numbered.Abort();
     }
 
+    // Rewrites one line on stderr when it is a terminal: at each new percent and every 64
+    // frames; `done` ends the line.
     void ShowProgress(bool done)
     {
-        if (!progressShown && !done && !isatty(STDERR_FILENO))
-            return;
-        if (!isatty(STDERR_FILENO))
+        if (!progressWanted)
             return;
         const std::uint64_t percent = std::uint64_t{framesShown} * 100 / options.passes;
         if (!done && progressShown && percent == lastPercent && framesShown % 64 != 0)
@@ -234,6 +234,7 @@ class Recorder
     std::uint32_t lastPass = 0;
     bool failed = false;
     std::string frameError;
+    const bool progressWanted = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
     std::uint64_t lastPercent = 0;
 };
