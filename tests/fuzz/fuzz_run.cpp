@@ -23,15 +23,9 @@ class ByteReader
   public:
     ByteReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
-    bool AtEnd() const
-    {
-        return m_position >= m_size;
-    }
+    bool AtEnd() const { return m_position >= m_size; }
 
-    std::uint32_t Byte()
-    {
-        return m_position < m_size ? m_data[m_position++] : 0u;
-    }
+    std::uint32_t Byte() { return m_position < m_size ? m_data[m_position++] : 0u; }
 
     std::uint32_t Word16()
     {
@@ -126,8 +120,7 @@ std::string CheckTuner()
 // A table, because the check runs over every pixel of every frame the fuzzer shows.
 const std::array<bool, 65536>& ShownWords()
 {
-    static const std::array<bool, 65536> table = []
-    {
+    static const std::array<bool, 65536> table = [] {
         std::array<bool, 65536> words{};
         words[GREEN] = true;
         for (std::uint32_t g = 0; g <= 28; ++g)
@@ -137,12 +130,42 @@ const std::array<bool, 65536>& ShownWords()
     return table;
 }
 
+// What a frame may have changed since the one before. Keys act between frames but never touch
+// the reception level, the sweep positions, the statistics offset or the counters, and the
+// mode flags seen after a frame are the ones it ran with.
+std::string CheckChanges(const TunerState& before, const TunerState& after, bool lockRefused)
+{
+    // Unsigned differences: the counters may wrap.
+    const std::uint32_t black = after.blackBodyCount - before.blackBodyCount;
+    const std::uint32_t white = after.whiteBodyCount - before.whiteBodyCount;
+    if (lockRefused && (black != 0 || white != 0))
+        return "body counters grew in a frame without a lock";
+    if (!lockRefused && (black < BODY_STEP_MIN || black > BODY_STEP_MAX || white < BODY_STEP_MIN ||
+                         white > BODY_STEP_MAX))
+        return "body counters grew by " + std::to_string(black) + " and " + std::to_string(white);
+    const bool search = !lockRefused && (after.modeFlags & MODE_AUTO_SEARCH) != 0;
+    const std::int32_t step = after.receptionLevel - before.receptionLevel;
+    if (step != 0 && (!search || step < -1 || step > 1))
+        return "reception level went from " + std::to_string(before.receptionLevel) + " to " +
+               std::to_string(after.receptionLevel);
+    for (std::int32_t band = BAND_VHF_LOW; band <= BAND_UHF; ++band)
+    {
+        const auto b = static_cast<std::size_t>(band);
+        if (after.sweepPos[b] != before.sweepPos[b] && (!search || band != after.band))
+            return "sweep of band " + std::to_string(band) + " moved";
+    }
+    const bool statistics = !lockRefused && after.modeFlags != MODE_HELP &&
+                            (after.modeFlags & MODE_STATISTICS) != 0 && !search;
+    if (after.statsOffset != before.statsOffset && !statistics)
+        return "statistics offset changed while the panel was not drawn";
+    return {};
+}
+
 struct RunChecker
 {
     const FuzzCase* fuzzCase = nullptr;
     std::uint32_t nextPass = 0;
-    std::uint32_t lastBlack = 0;
-    std::uint32_t lastWhite = 0;
+    TunerState last;
     std::uint32_t failedFrames = 0;
     std::string failure;
 
@@ -163,25 +186,13 @@ struct RunChecker
                    std::to_string(wanted);
         if (g_clock.lastFrameTime != HeadlessClockReading())
             return "frame clock behind the clock";
-        // Unsigned differences: the counters may wrap.
-        const std::uint32_t black = g_tuner.blackBodyCount - lastBlack;
-        const std::uint32_t white = g_tuner.whiteBodyCount - lastWhite;
-        if (LockRefusedIn(frame.pass))
-        {
-            ++failedFrames;
-            if (black != 0 || white != 0)
-                return "body counters grew in a frame without a lock";
-        }
-        else if (black < BODY_STEP_MIN || black > BODY_STEP_MAX || white < BODY_STEP_MIN ||
-                 white > BODY_STEP_MAX)
-        {
-            return "body counters grew by " + std::to_string(black) + " and " +
-                   std::to_string(white);
-        }
-        lastBlack = g_tuner.blackBodyCount;
-        lastWhite = g_tuner.whiteBodyCount;
+        const bool refused = LockRefusedIn(frame.pass);
+        failedFrames += refused ? 1 : 0;
+        std::string problem = CheckChanges(last, g_tuner, refused);
+        last = g_tuner;
         ++nextPass;
-        std::string problem = CheckTuner();
+        if (problem.empty())
+            problem = CheckTuner();
         if (problem.empty())
             problem = CheckShownPixels(frame);
         return problem;
@@ -270,11 +281,11 @@ std::string RunFuzzCase(const FuzzCase& fuzzCase)
     }
     RunChecker checker;
     checker.fuzzCase = &fuzzCase;
-    checker.lastBlack = g_tuner.blackBodyCount;
-    checker.lastWhite = g_tuner.whiteBodyCount;
+    checker.last = g_tuner;
     HeadlessScript script = fuzzCase.script;
-    script.deltaBeforePass = [&fuzzCase](std::uint32_t pass)
-    { return pass < fuzzCase.deltas.size() ? fuzzCase.deltas[pass] : 0u; };
+    script.deltaBeforePass = [&fuzzCase](std::uint32_t pass) {
+        return pass < fuzzCase.deltas.size() ? fuzzCase.deltas[pass] : 0u;
+    };
     script.sink = [&checker](const HeadlessFrame& frame) { checker.OnFrame(frame); };
 
     const HeadlessResult result = RunHeadless(script, &WinMain);
