@@ -51,6 +51,9 @@ void InstallSignalHandlers()
     // A reader that goes away (an encoder that quits) is a failed write, not a silent death
     // that would leave temporary files behind.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, and the run ends as after
+    // any failed write, instead of the process being killed with its temporary file left.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 class Recorder
