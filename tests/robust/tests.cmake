@@ -10,9 +10,9 @@ if(TARGET tvstatic)
 endif()
 
 # The recorder: read-only and full file systems (in a private mount namespace; skipped where
-# that is not allowed), and SIGTERM / SIGINT to every kind of output.
+# that is not allowed), a file size limit, and SIGTERM / SIGINT to every kind of output.
 if(TARGET tvstatic-record)
-    foreach(case read-only disk-full signals)
+    foreach(case read-only disk-full size-limit signals)
         add_test(NAME robust.record-${case}
             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/record_robust.sh ${case}
                 $<TARGET_FILE:tvstatic-record> ${CMAKE_BINARY_DIR}/robust/record-${case})
