@@ -11,7 +11,7 @@ TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
-.PHONY: all deps build run test clean $(addprefix test-,$(TEST_PRESETS))
+.PHONY: all deps build run test clean bench $(addprefix test-,$(TEST_PRESETS))
 
 all: build
 
@@ -34,3 +34,10 @@ $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 
 clean:
 	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(TEST_PRESETS)))
+
+# make bench   build the release preset's benchmarks and run them pinned to one core
+#              (BENCH_CPU, BENCH_REPETITIONS, BENCH_FILTER choose the core, count and set)
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target tvstatic-bench
+	sh scripts/bench.sh build/release/tvstatic-bench

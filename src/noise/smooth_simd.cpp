@@ -36,14 +36,11 @@ namespace
 
 // Column 319, the ring on the right: the last right neighbour a composed pixel reads.
 constexpr int RIGHT_RING_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
+// Columns 0 to 319: all a row the smoothing reads.
+constexpr int ROW_READ_WORDS = RIGHT_RING_COLUMN + 1;
 
 bool s_pathChosen = false;
 SmoothingPath s_activePath = SmoothingPath::PLAIN;
-
-Pixel565 QuarterWord(Pixel565 w)
-{
-    return static_cast<Pixel565>((w >> 2) & SMOOTH_MASK);
-}
 
 // Where row `lane` of a strip keeps its words in the row buffer: column x at word x + skew.
 template <int Lanes> constexpr int SkewOf(int lane)
@@ -59,10 +56,10 @@ template <int Lanes> constexpr int RowWordsOf()
     return (used + Lanes - 1) / Lanes * Lanes;
 }
 
-// Clears a row's words that lie before column 1 or after column 318, and adds to column 1 the
-// quartered ring pixel at column 0, its left neighbour. Lanes start from zero, so a lane whose
-// inputs are zero before column 1 stays zero there and needs no special case at the left edge.
-template <int Lanes> void FinishStripRow(Pixel565* bufferRow, int lane, const Pixel565* row)
+// Clears a row's words that lie before column 1 or after column 318. Lanes start from zero, so
+// a lane whose inputs are zero before column 1 stays zero there and needs no case of its own at
+// the left edge; the ring pixel at column 0 enters as a term of column 1 instead.
+template <int Lanes> void ClearRowEnds(Pixel565* bufferRow, int lane)
 {
     constexpr int ROW_WORDS = RowWordsOf<Lanes>();
     const int skew = SkewOf<Lanes>(lane);
@@ -70,23 +67,30 @@ template <int Lanes> void FinishStripRow(Pixel565* bufferRow, int lane, const Pi
     const int after = skew + RIGHT_RING_COLUMN;
     std::memset(bufferRow + after, 0,
                 static_cast<std::size_t>(ROW_WORDS - after) * sizeof(Pixel565));
-    bufferRow[skew + STATIC_FIRST_COLUMN] =
-        static_cast<Pixel565>(bufferRow[skew + STATIC_FIRST_COLUMN] + QuarterWord(row[0]));
 }
 
-// Copies a finished strip from the row buffer back to the surface.
-template <int Lanes>
-void CopyStripOut(const Pixel565* buffer, Pixel565* surface, int pitch, int firstRow, int rows)
+// q of the old words of rows firstRow to firstRow + Lanes, the rows a strip reads below and to
+// the right. Each row's are made once a frame: a strip's last one is the next strip's first.
+template <int Lanes> struct QuarterRows
 {
-    constexpr int ROW_WORDS = RowWordsOf<Lanes>();
-    for (int lane = 0; lane < rows; ++lane)
+    Pixel565 pool[static_cast<std::size_t>(Lanes + 1)][ROW_READ_WORDS];
+    Pixel565* rows[static_cast<std::size_t>(Lanes + 1)];
+    bool firstReady = false;
+
+    void Start()
     {
-        Pixel565* row = surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch;
-        std::memcpy(row + STATIC_FIRST_COLUMN,
-                    buffer + lane * ROW_WORDS + SkewOf<Lanes>(lane) + STATIC_FIRST_COLUMN,
-                    static_cast<std::size_t>(STATIC_COLUMNS) * sizeof(Pixel565));
+        for (int r = 0; r <= Lanes; ++r)
+            rows[r] = pool[r];
+        firstReady = false;
     }
-}
+    void Advance(int lastRow)
+    {
+        Pixel565* last = rows[lastRow];
+        rows[lastRow] = rows[0];
+        rows[0] = last;
+        firstReady = true;
+    }
+};
 
 bool CpuHasAvx2()
 {
@@ -112,10 +116,27 @@ SmoothingPath BestSmoothingPath()
 constexpr int SSE2_LANES = 8;
 constexpr int SSE2_ROW_WORDS = RowWordsOf<SSE2_LANES>();
 alignas(16) Pixel565 s_sse2Rows[SSE2_LANES][SSE2_ROW_WORDS];
+QuarterRows<SSE2_LANES> s_sse2Quarters;
+
+inline __m128i Load128(const Pixel565* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store128(Pixel565* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 inline __m128i Quarter128(__m128i w)
 {
     return _mm_and_si128(_mm_srli_epi16(w, 2), _mm_set1_epi16(static_cast<short>(SMOOTH_MASK)));
+}
+
+void QuarterRowSse2(Pixel565* out, const Pixel565* row)
+{
+    for (int x = 0; x < ROW_READ_WORDS; x += SSE2_LANES)
+        Store128(out + x, Quarter128(Load128(row + x)));
 }
 
 // Transposes 8 x 8 words in place: m[i] word j becomes m[j] word i.
@@ -147,28 +168,25 @@ inline void Transpose8x8(__m128i (&m)[8])
     m[7] = _mm_unpackhi_epi64(c3, c7);
 }
 
-// B of 8 columns from x on. The strip's first row also takes its upper neighbours, already
-// final, since no lane above holds them.
-inline void LoadGroupSse2(Pixel565* out, const Pixel565* row, int pitch, int x, bool firstLane)
-{
-    __m128i sum = _mm_add_epi16(
-        Quarter128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + pitch + x))),
-        Quarter128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1))));
-    if (firstLane)
-        sum = _mm_add_epi16(
-            sum, Quarter128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row - pitch + x))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sum);
-}
-
-// B of one row into its buffer row; the last group overlaps the one before so that no load
-// passes column 319.
-void LoadStripRowSse2(Pixel565* bufferRow, int lane, const Pixel565* row, int pitch)
+// B of one row, q(below) + q(right), into its buffer row, 8 columns at a time; the last group
+// overlaps the one before so that nothing past column 319 is read. The strip's first row also
+// takes q of its upper neighbours, already final, since no lane above holds them.
+void LoadStripRowSse2(Pixel565* bufferRow, int lane, const Pixel565* quarters,
+                      const Pixel565* quartersBelow, const Pixel565* finalAbove)
 {
     Pixel565* out = bufferRow + SkewOf<SSE2_LANES>(lane);
+    auto group = [&](int x)
+    {
+        __m128i sum = _mm_add_epi16(Load128(quartersBelow + x), Load128(quarters + x + 1));
+        if (finalAbove != nullptr)
+            sum = _mm_add_epi16(sum, Quarter128(Load128(finalAbove + x)));
+        Store128(out + x, sum);
+    };
     for (int x = STATIC_FIRST_COLUMN; x + SSE2_LANES <= RIGHT_RING_COLUMN; x += SSE2_LANES)
-        LoadGroupSse2(out, row, pitch, x, lane == 0);
-    LoadGroupSse2(out, row, pitch, RIGHT_RING_COLUMN - SSE2_LANES, lane == 0);
-    FinishStripRow<SSE2_LANES>(bufferRow, lane, row);
+        group(x);
+    group(RIGHT_RING_COLUMN - SSE2_LANES);
+    out[STATIC_FIRST_COLUMN] = static_cast<Pixel565>(out[STATIC_FIRST_COLUMN] + quarters[0]);
+    ClearRowEnds<SSE2_LANES>(bufferRow, lane);
 }
 
 void RunStripSse2()
@@ -179,9 +197,11 @@ void RunStripSse2()
     for (int block = 0; block < SSE2_ROW_WORDS; block += SSE2_LANES)
     {
         __m128i m[SSE2_LANES];
+#pragma GCC unroll 16
         for (int lane = 0; lane < SSE2_LANES; ++lane)
             m[lane] = _mm_load_si128(reinterpret_cast<const __m128i*>(&s_sse2Rows[lane][block]));
         Transpose8x8(m);
+#pragma GCC unroll 16
         for (int step = 0; step < SSE2_LANES; ++step)
         {
             __m128i partial = _mm_add_epi16(m[step], _mm_slli_si128(q2, 2));
@@ -194,9 +214,18 @@ void RunStripSse2()
             m[step] = value;
         }
         Transpose8x8(m);
+#pragma GCC unroll 16
         for (int lane = 0; lane < SSE2_LANES; ++lane)
             _mm_store_si128(reinterpret_cast<__m128i*>(&s_sse2Rows[lane][block]), m[lane]);
     }
+}
+
+void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
+{
+    for (int x = STATIC_FIRST_COLUMN; x + SSE2_LANES <= RIGHT_RING_COLUMN; x += SSE2_LANES)
+        Store128(row + x, Load128(bufferRow + x));
+    const int last = RIGHT_RING_COLUMN - SSE2_LANES;
+    Store128(row + last, Load128(bufferRow + last));
 }
 
 #endif // TVSTATIC_HAVE_SSE2
@@ -206,6 +235,17 @@ void RunStripSse2()
 constexpr int AVX2_LANES = 16;
 constexpr int AVX2_ROW_WORDS = RowWordsOf<AVX2_LANES>();
 alignas(32) Pixel565 s_avx2Rows[AVX2_LANES][AVX2_ROW_WORDS];
+QuarterRows<AVX2_LANES> s_avx2Quarters;
+
+__attribute__((target("avx2"))) inline __m256i Load256(const Pixel565* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline void Store256(Pixel565* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 __attribute__((target("avx2"))) inline __m256i Quarter256(__m256i w)
 {
@@ -213,108 +253,182 @@ __attribute__((target("avx2"))) inline __m256i Quarter256(__m256i w)
                             _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK)));
 }
 
-// Transposes 16 x 16 words in place: each half of eight rows is transposed within each 128-bit
-// half of its registers, then the halves are exchanged.
-__attribute__((target("avx2"))) inline void Transpose16x16(__m256i (&m)[16])
+__attribute__((target("avx2"))) void QuarterRowAvx2(Pixel565* out, const Pixel565* row)
 {
-    __m256i d[16];
-    for (int half = 0; half < 2; ++half)
-    {
-        const __m256i* a = m + 8 * half;
-        const __m256i b0 = _mm256_unpacklo_epi16(a[0], a[1]);
-        const __m256i b1 = _mm256_unpackhi_epi16(a[0], a[1]);
-        const __m256i b2 = _mm256_unpacklo_epi16(a[2], a[3]);
-        const __m256i b3 = _mm256_unpackhi_epi16(a[2], a[3]);
-        const __m256i b4 = _mm256_unpacklo_epi16(a[4], a[5]);
-        const __m256i b5 = _mm256_unpackhi_epi16(a[4], a[5]);
-        const __m256i b6 = _mm256_unpacklo_epi16(a[6], a[7]);
-        const __m256i b7 = _mm256_unpackhi_epi16(a[6], a[7]);
-        const __m256i c0 = _mm256_unpacklo_epi32(b0, b2);
-        const __m256i c1 = _mm256_unpackhi_epi32(b0, b2);
-        const __m256i c2 = _mm256_unpacklo_epi32(b1, b3);
-        const __m256i c3 = _mm256_unpackhi_epi32(b1, b3);
-        const __m256i c4 = _mm256_unpacklo_epi32(b4, b6);
-        const __m256i c5 = _mm256_unpackhi_epi32(b4, b6);
-        const __m256i c6 = _mm256_unpacklo_epi32(b5, b7);
-        const __m256i c7 = _mm256_unpackhi_epi32(b5, b7);
-        __m256i* out = d + 8 * half;
-        out[0] = _mm256_unpacklo_epi64(c0, c4);
-        out[1] = _mm256_unpackhi_epi64(c0, c4);
-        out[2] = _mm256_unpacklo_epi64(c1, c5);
-        out[3] = _mm256_unpackhi_epi64(c1, c5);
-        out[4] = _mm256_unpacklo_epi64(c2, c6);
-        out[5] = _mm256_unpackhi_epi64(c2, c6);
-        out[6] = _mm256_unpacklo_epi64(c3, c7);
-        out[7] = _mm256_unpackhi_epi64(c3, c7);
-    }
-    for (int column = 0; column < 8; ++column)
-    {
-        m[column] = _mm256_permute2x128_si256(d[column], d[column + 8], 0x20);
-        m[column + 8] = _mm256_permute2x128_si256(d[column], d[column + 8], 0x31);
-    }
+    for (int x = 0; x < ROW_READ_WORDS; x += AVX2_LANES)
+        Store256(out + x, Quarter256(Load256(row + x)));
 }
 
-__attribute__((target("avx2"))) inline void LoadGroupAvx2(Pixel565* out, const Pixel565* row,
-                                                          int pitch, int x, bool firstLane)
+// Transposes 8 x 8 words within each 128-bit half: m[i] word j becomes m[j] word i, in both
+// halves at once.
+__attribute__((target("avx2"))) inline void TransposeHalves8x8(__m256i (&m)[8])
 {
-    __m256i sum = _mm256_add_epi16(
-        Quarter256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + pitch + x))),
-        Quarter256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 1))));
-    if (firstLane)
-        sum = _mm256_add_epi16(
-            sum, Quarter256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row - pitch + x))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), sum);
+    const __m256i b0 = _mm256_unpacklo_epi16(m[0], m[1]);
+    const __m256i b1 = _mm256_unpackhi_epi16(m[0], m[1]);
+    const __m256i b2 = _mm256_unpacklo_epi16(m[2], m[3]);
+    const __m256i b3 = _mm256_unpackhi_epi16(m[2], m[3]);
+    const __m256i b4 = _mm256_unpacklo_epi16(m[4], m[5]);
+    const __m256i b5 = _mm256_unpackhi_epi16(m[4], m[5]);
+    const __m256i b6 = _mm256_unpacklo_epi16(m[6], m[7]);
+    const __m256i b7 = _mm256_unpackhi_epi16(m[6], m[7]);
+    const __m256i c0 = _mm256_unpacklo_epi32(b0, b2);
+    const __m256i c1 = _mm256_unpackhi_epi32(b0, b2);
+    const __m256i c2 = _mm256_unpacklo_epi32(b1, b3);
+    const __m256i c3 = _mm256_unpackhi_epi32(b1, b3);
+    const __m256i c4 = _mm256_unpacklo_epi32(b4, b6);
+    const __m256i c5 = _mm256_unpackhi_epi32(b4, b6);
+    const __m256i c6 = _mm256_unpacklo_epi32(b5, b7);
+    const __m256i c7 = _mm256_unpackhi_epi32(b5, b7);
+    m[0] = _mm256_unpacklo_epi64(c0, c4);
+    m[1] = _mm256_unpackhi_epi64(c0, c4);
+    m[2] = _mm256_unpacklo_epi64(c1, c5);
+    m[3] = _mm256_unpackhi_epi64(c1, c5);
+    m[4] = _mm256_unpacklo_epi64(c2, c6);
+    m[5] = _mm256_unpackhi_epi64(c2, c6);
+    m[6] = _mm256_unpacklo_epi64(c3, c7);
+    m[7] = _mm256_unpackhi_epi64(c3, c7);
+}
+
+__attribute__((target("avx2"))) inline void LoadGroupAvx2(Pixel565* out, int x,
+                                                          const Pixel565* quarters,
+                                                          const Pixel565* quartersBelow,
+                                                          const Pixel565* finalAbove)
+{
+    __m256i sum = _mm256_add_epi16(Load256(quartersBelow + x), Load256(quarters + x + 1));
+    if (finalAbove != nullptr)
+        sum = _mm256_add_epi16(sum, Quarter256(Load256(finalAbove + x)));
+    Store256(out + x, sum);
 }
 
 __attribute__((target("avx2"))) void LoadStripRowAvx2(Pixel565* bufferRow, int lane,
-                                                      const Pixel565* row, int pitch)
+                                                      const Pixel565* quarters,
+                                                      const Pixel565* quartersBelow,
+                                                      const Pixel565* finalAbove)
 {
     Pixel565* out = bufferRow + SkewOf<AVX2_LANES>(lane);
     for (int x = STATIC_FIRST_COLUMN; x + AVX2_LANES <= RIGHT_RING_COLUMN; x += AVX2_LANES)
-        LoadGroupAvx2(out, row, pitch, x, lane == 0);
-    LoadGroupAvx2(out, row, pitch, RIGHT_RING_COLUMN - AVX2_LANES, lane == 0);
-    FinishStripRow<AVX2_LANES>(bufferRow, lane, row);
+        LoadGroupAvx2(out, x, quarters, quartersBelow, finalAbove);
+    LoadGroupAvx2(out, RIGHT_RING_COLUMN - AVX2_LANES, quarters, quartersBelow, finalAbove);
+    out[STATIC_FIRST_COLUMN] = static_cast<Pixel565>(out[STATIC_FIRST_COLUMN] + quarters[0]);
+    ClearRowEnds<AVX2_LANES>(bufferRow, lane);
+}
+
+// Lane r's left neighbour is in q1; its upper neighbour is lane r - 1 of q2 within a 128-bit
+// half, and lane 7 of q4 for lane 8. Returns the step's new values.
+__attribute__((target("avx2"))) inline __m256i StepAvx2(__m256i b, __m256i& q1, __m256i& q2,
+                                                        __m256i& q3, __m256i& q4)
+{
+    // One shift moves every lane up by one within its half (lane 0 gets zero) and brings lane 7
+    // of q4 into lane 8.
+    const __m256i lane7Into8 =
+        _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(q4), 1);
+    const __m256i above = _mm256_alignr_epi8(q2, lane7Into8, 14);
+    __m256i partial = _mm256_add_epi16(b, above);
+    // Kept apart so that the compiler cannot regroup the sum and put two additions on the
+    // step-to-step chain.
+    __asm__("" : "+x"(partial));
+    const __m256i value = _mm256_add_epi16(partial, q1);
+    q4 = q3;
+    q3 = q2;
+    q2 = q1;
+    q1 = Quarter256(value);
+    return value;
+}
+
+// Rows r and r + 8 share register r, one in each 128-bit half, so that transposing within the
+// halves alone gives steps whose lanes are rows 0 to 15.
+__attribute__((target("avx2"))) inline __m256i LoadRowPair(int lane, int word)
+{
+    const auto* low = reinterpret_cast<const __m128i*>(&s_avx2Rows[lane][word]);
+    const auto* high = reinterpret_cast<const __m128i*>(&s_avx2Rows[lane + 8][word]);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(low)),
+                                   _mm_load_si128(high), 1);
+}
+
+__attribute__((target("avx2"))) inline void StoreRowPair(int lane, int word, __m256i pair)
+{
+    _mm_store_si128(reinterpret_cast<__m128i*>(&s_avx2Rows[lane][word]),
+                    _mm256_castsi256_si128(pair));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&s_avx2Rows[lane + 8][word]),
+                    _mm256_extracti128_si256(pair, 1));
 }
 
 __attribute__((target("avx2"))) void RunStripAvx2()
 {
     const __m256i zero = _mm256_setzero_si256();
-    // q of the values one to four steps back. Lane r's left neighbour is in q1; its upper
-    // neighbour is lane r - 1 of q2 within a 128-bit half, and lane 7 of q4 for lane 8.
     __m256i q1 = zero;
     __m256i q2 = zero;
     __m256i q3 = zero;
     __m256i q4 = zero;
     for (int block = 0; block < AVX2_ROW_WORDS; block += AVX2_LANES)
     {
-        __m256i m[AVX2_LANES];
-        for (int lane = 0; lane < AVX2_LANES; ++lane)
-            m[lane] = _mm256_load_si256(reinterpret_cast<const __m256i*>(&s_avx2Rows[lane][block]));
-        Transpose16x16(m);
-        for (int step = 0; step < AVX2_LANES; ++step)
+        __m256i first[8];
+        __m256i second[8];
+#pragma GCC unroll 8
+        for (int lane = 0; lane < 8; ++lane)
         {
-            const __m256i withinHalves = _mm256_bslli_epi128(q2, 2);
-            const __m256i acrossHalves =
-                _mm256_bsrli_epi128(_mm256_permute2x128_si256(q4, q4, 0x08), 14);
-            __m256i partial =
-                _mm256_add_epi16(m[step], _mm256_add_epi16(withinHalves, acrossHalves));
-            // Kept apart so that the compiler cannot regroup the sum and put two additions on
-            // the step-to-step chain.
-            __asm__("" : "+x"(partial));
-            const __m256i value = _mm256_add_epi16(partial, q1);
-            q4 = q3;
-            q3 = q2;
-            q2 = q1;
-            q1 = Quarter256(value);
-            m[step] = value;
+            first[lane] = LoadRowPair(lane, block);
+            second[lane] = LoadRowPair(lane, block + 8);
         }
-        Transpose16x16(m);
-        for (int lane = 0; lane < AVX2_LANES; ++lane)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(&s_avx2Rows[lane][block]), m[lane]);
+        TransposeHalves8x8(first);
+        TransposeHalves8x8(second);
+#pragma GCC unroll 8
+        for (int step = 0; step < 8; ++step)
+            first[step] = StepAvx2(first[step], q1, q2, q3, q4);
+#pragma GCC unroll 8
+        for (int step = 0; step < 8; ++step)
+            second[step] = StepAvx2(second[step], q1, q2, q3, q4);
+        TransposeHalves8x8(first);
+        TransposeHalves8x8(second);
+#pragma GCC unroll 8
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            StoreRowPair(lane, block, first[lane]);
+            StoreRowPair(lane, block + 8, second[lane]);
+        }
     }
 }
 
+__attribute__((target("avx2"))) void CopyRowOutAvx2(Pixel565* row, const Pixel565* bufferRow)
+{
+    for (int x = STATIC_FIRST_COLUMN; x + AVX2_LANES <= RIGHT_RING_COLUMN; x += AVX2_LANES)
+        Store256(row + x, Load256(bufferRow + x));
+    const int last = RIGHT_RING_COLUMN - AVX2_LANES;
+    Store256(row + last, Load256(bufferRow + last));
+}
+
 #endif // TVSTATIC_HAVE_AVX2
+
+// One frame's smoothing, strip by strip, on one path's pieces. The rows of a strip are read
+// before any of them is written back, so every B sees old words; the row above the strip is
+// final by then.
+template <int Lanes, typename QuarterRowFn, typename LoadRowFn, typename RunFn, typename CopyRowFn>
+void SmoothStrips(Pixel565* surface, int pitch, Pixel565* buffer, QuarterRows<Lanes>& quarters,
+                  QuarterRowFn quarterRow, LoadRowFn loadRow, RunFn run, CopyRowFn copyRow)
+{
+    constexpr int ROW_WORDS = RowWordsOf<Lanes>();
+    auto rowAt = [&](int y) { return surface + static_cast<std::ptrdiff_t>(y) * pitch; };
+    auto bufferRow = [&](int lane) { return buffer + lane * ROW_WORDS; };
+    quarters.Start();
+    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += Lanes)
+    {
+        const int rows = std::min(Lanes, STATIC_LAST_ROW + 1 - firstRow);
+        for (int r = quarters.firstReady ? 1 : 0; r <= rows; ++r)
+            quarterRow(quarters.rows[r], rowAt(firstRow + r));
+        for (int lane = 0; lane < Lanes; ++lane)
+        {
+            if (lane < rows)
+                loadRow(bufferRow(lane), lane, quarters.rows[lane], quarters.rows[lane + 1],
+                        lane == 0 ? rowAt(firstRow - 1) : nullptr);
+            else
+                std::memset(bufferRow(lane), 0, ROW_WORDS * sizeof(Pixel565));
+        }
+        run();
+        for (int lane = 0; lane < rows; ++lane)
+            copyRow(rowAt(firstRow + lane), bufferRow(lane) + SkewOf<Lanes>(lane));
+        quarters.Advance(rows);
+    }
+}
 
 } // namespace
 
@@ -358,21 +472,8 @@ bool SetSmoothingPath(SmoothingPath path)
 void SmoothStaticSse2(Pixel565* surface, int pitch)
 {
 #if defined(TVSTATIC_HAVE_SSE2)
-    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += SSE2_LANES)
-    {
-        const int rows = std::min(SSE2_LANES, STATIC_LAST_ROW + 1 - firstRow);
-        for (int lane = 0; lane < SSE2_LANES; ++lane)
-        {
-            if (lane < rows)
-                LoadStripRowSse2(s_sse2Rows[lane], lane,
-                                 surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
-                                 pitch);
-            else
-                std::memset(s_sse2Rows[lane], 0, sizeof(s_sse2Rows[lane]));
-        }
-        RunStripSse2();
-        CopyStripOut<SSE2_LANES>(&s_sse2Rows[0][0], surface, pitch, firstRow, rows);
-    }
+    SmoothStrips<SSE2_LANES>(surface, pitch, &s_sse2Rows[0][0], s_sse2Quarters, QuarterRowSse2,
+                             LoadStripRowSse2, RunStripSse2, CopyRowOutSse2);
 #else
     SmoothStaticReference(surface, pitch);
 #endif
@@ -381,21 +482,8 @@ void SmoothStaticSse2(Pixel565* surface, int pitch)
 void SmoothStaticAvx2(Pixel565* surface, int pitch)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
-    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += AVX2_LANES)
-    {
-        const int rows = std::min(AVX2_LANES, STATIC_LAST_ROW + 1 - firstRow);
-        for (int lane = 0; lane < AVX2_LANES; ++lane)
-        {
-            if (lane < rows)
-                LoadStripRowAvx2(s_avx2Rows[lane], lane,
-                                 surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
-                                 pitch);
-            else
-                std::memset(s_avx2Rows[lane], 0, sizeof(s_avx2Rows[lane]));
-        }
-        RunStripAvx2();
-        CopyStripOut<AVX2_LANES>(&s_avx2Rows[0][0], surface, pitch, firstRow, rows);
-    }
+    SmoothStrips<AVX2_LANES>(surface, pitch, &s_avx2Rows[0][0], s_avx2Quarters, QuarterRowAvx2,
+                             LoadStripRowAvx2, RunStripAvx2, CopyRowOutAvx2);
 #else
     SmoothStaticReference(surface, pitch);
 #endif

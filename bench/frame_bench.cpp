@@ -1,0 +1,157 @@
+// The cost of one frame and of its steps, against one plain copy of a frame's bytes.
+#include "app/main_window.h"
+#include "display/display.h"
+#include "noise/frame.h"
+#include "noise/noise_tables.h"
+#include "noise/random.h"
+#include "noise/smooth_simd.h"
+#include "osd/glyphs.h"
+#include "platform/headless/headless.h"
+#include "tuner/timers.h"
+#include "tuner/tuner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 240;
+constexpr std::uint32_t BENCH_SEED = 1700000000u;
+// A 60 Hz display's frame, so that the timers, the reception walk and the sweep move.
+constexpr std::uint32_t FRAME_MILLISECONDS = 16;
+
+using Surface = std::array<Pixel565, WIDTH * HEIGHT>;
+
+// The frame loop runs inside a program entry of its own on the headless backend: the start-up
+// of WinMain, then RenderFrame and the flip for as long as the benchmark asks.
+benchmark::State* s_frameState = nullptr;
+bool s_autoSearch = false;
+
+int WINAPI RenderFrameLoop(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    g_hinstance = instance;
+    g_tuner = TunerState{};
+    g_clock = FrameClock{};
+    SeedRandom(BENCH_SEED);
+    CreateMainWindow();
+    InitDisplay();
+    BuildGlyphSet();
+    BuildNoiseTables();
+    if (s_autoSearch)
+        HandleKeyCommand(VK_F3);
+    for (auto _ : *s_frameState)
+    {
+        RenderFrame();
+        g_primary->Flip(nullptr, DDFLIP_WAIT);
+    }
+    ReleaseGlyphSet();
+    ShutdownDisplay();
+    return 0;
+}
+
+void RunFrames(benchmark::State& state, bool autoSearch)
+{
+    HeadlessScript script;
+    script.calendarSeconds = BENCH_SEED;
+    script.deltaBeforePass = [](std::uint32_t) { return FRAME_MILLISECONDS; };
+    s_frameState = &state;
+    s_autoSearch = autoSearch;
+    RunHeadless(script, &RenderFrameLoop);
+    s_frameState = nullptr;
+}
+
+void BM_RenderFrame(benchmark::State& state, bool autoSearch)
+{
+    RunFrames(state, autoSearch);
+}
+BENCHMARK_CAPTURE(BM_RenderFrame, plain, false);
+BENCHMARK_CAPTURE(BM_RenderFrame, auto_search, true);
+
+// A surface holding a composed frame of the fullest table, ring and all.
+Surface& ComposedSurface()
+{
+    static Surface surface{};
+    static bool ready = false;
+    if (!ready)
+    {
+        SeedRandom(BENCH_SEED);
+        BuildNoiseTables();
+        ComposeStatic(surface.data(), WIDTH, g_noiseTables[NOISE_TABLE_COUNT - 1]);
+        ready = true;
+    }
+    return surface;
+}
+
+void BM_ComposeStatic(benchmark::State& state)
+{
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        ComposeStatic(surface.data(), WIDTH, g_noiseTables[NOISE_TABLE_COUNT - 1]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeStatic);
+
+// The smoothing does the same work whatever the words are, so smoothing its own result again
+// costs what a fresh frame costs.
+void SmoothOn(benchmark::State& state, SmoothingPath path)
+{
+    const SmoothingPath before = ActiveSmoothingPath();
+    if (!SetSmoothingPath(path))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        SmoothStatic(surface.data(), WIDTH);
+        benchmark::ClobberMemory();
+    }
+    SetSmoothingPath(before);
+}
+
+void BM_SmoothStatic(benchmark::State& state)
+{
+    SmoothOn(state, ActiveSmoothingPath());
+}
+BENCHMARK(BM_SmoothStatic);
+
+void BM_SmoothStaticSse2(benchmark::State& state)
+{
+    SmoothOn(state, SmoothingPath::SSE2);
+}
+BENCHMARK(BM_SmoothStaticSse2);
+
+void BM_SmoothStaticReference(benchmark::State& state)
+{
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        SmoothStaticReference(surface.data(), WIDTH);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SmoothStaticReference);
+
+// The floor of any pass over a frame: one copy of its 153,600 bytes.
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    static Surface from{};
+    static Surface to{};
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(from.data());
+        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to.data(), from.data(), sizeof(to));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyFrame);
+
+} // namespace
