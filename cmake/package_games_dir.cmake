@@ -1,0 +1,8 @@
+# Run by CPack on the staged files before it builds the Debian package: moves tvstatic from
+# usr/bin to usr/games, where Debian keeps games. tvstatic-record is a tool and stays in bin.
+set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(NOT EXISTS "${staged}/bin/tvstatic")
+    message(FATAL_ERROR "tvstatic is not staged in ${staged}/bin")
+endif()
+file(MAKE_DIRECTORY "${staged}/games")
+file(RENAME "${staged}/bin/tvstatic" "${staged}/games/tvstatic")
