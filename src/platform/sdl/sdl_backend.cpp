@@ -4,6 +4,7 @@
 #include "key_map.h"
 #include "platform/backend.h"
 #include "platform/stand_in.h"
+#include "screensaver.h"
 
 #include <SDL.h>
 
@@ -115,6 +116,13 @@ void ChooseScaling()
 
 bool BackendOpen(std::string& error)
 {
+    std::uint32_t screensaverWindow = 0;
+    const ScreensaverRequest screensaver = ScreensaverRequested(screensaverWindow, error);
+    if (screensaver == ScreensaverRequest::INVALID)
+        return false;
+    const bool foreign = screensaver == ScreensaverRequest::WINDOW;
+    if (foreign)
+        AllowScreensaver();
     RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -138,16 +146,20 @@ bool BackendOpen(std::string& error)
     // Placed at (0, 0) with the desktop's size: without a window manager a smaller request
     // would stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the
     // display mode, so nothing is left behind if the program dies.
-    s_display.window =
-        SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    // A screen saver's window is drawn into as it is, at its size, with the software renderer:
+    // the framework's window need not be able to take OpenGL.
+    s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow)
+                               : SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
+                                                  SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (s_display.window == nullptr)
     {
         error = Reason("cannot create the window");
         BackendClose();
         return false;
     }
-    s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    s_display.renderer = SDL_CreateRenderer(
+        s_display.window, -1, foreign ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC);
     if (s_display.renderer == nullptr)
     {
         error = Reason("cannot create a renderer");
@@ -186,6 +198,9 @@ void BackendDesktopSize(int& width, int& height)
 
 void BackendShowWindow(const char* title)
 {
+    // A screen saver's window belongs to the framework, which has mapped it already.
+    if ((SDL_GetWindowFlags(s_display.window) & SDL_WINDOW_FOREIGN) != 0)
+        return;
     SDL_SetWindowTitle(s_display.window, title);
     SDL_ShowWindow(s_display.window);
     SDL_RaiseWindow(s_display.window);
