@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Checks what tvstatic ships besides its programs: manual pages, desktop entry, screen saver
+# settings, the installed tree and the Debian package.
+#
+#   check_dist.sh CASE SOURCE_DIR BUILD_DIR
+#
+# CASE: man-tvstatic.6, man-tvstatic-record.1, desktop-entry, screensaver-xml, install,
+# package-build (makes BUILD_DIR/package/*.deb for the package cases), package-contents,
+# package-lintian, package-run.
+set -euo pipefail
+
+CASE=$1
+SOURCE_DIR=$2
+BUILD_DIR=$3
+PACKAGE_DIR=$BUILD_DIR/package
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tvstatic-dist.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+fail() {
+    echo "dist $CASE: FAIL: $*" >&2
+    exit 1
+}
+
+need() {
+    command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps.sh installs it)"
+}
+
+# The one .deb that package-build made.
+the_deb() {
+    local debs=("$PACKAGE_DIR"/tvstatic_*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "no single .deb in $PACKAGE_DIR"
+    echo "${debs[0]}"
+}
+
+# Renders a manual page at 80 columns; any warning of man or groff fails the check.
+check_man_page() {
+    need man
+    local page=$1 warnings
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$WORK/page.txt") ||
+        fail "man failed on $page: $warnings"
+    [[ -z $warnings ]] || fail "warnings from $page: $warnings"
+    [[ -s $WORK/page.txt ]] || fail "$page renders empty"
+    echo "$WORK/page.txt"
+}
+
+# Section names of a rendered page, one per line.
+sections() {
+    grep -E '^[A-Z][A-Z ]+$' "$1"
+}
+
+# The files an install of everything holds, relative to the prefix; MAN_SUFFIX is .gz.
+EXPECTED_FILES=(
+    bin/tvstatic
+    bin/tvstatic-record
+    share/applications/tvstatic.desktop
+    share/doc/tvstatic/changelog.gz
+    share/doc/tvstatic/copyright
+    share/icons/hicolor/256x256/apps/tvstatic.png
+    share/man/man1/tvstatic-record.1.gz
+    share/man/man6/tvstatic.6.gz
+    share/xscreensaver/config/tvstatic.xml
+)
+
+case $CASE in
+man-tvstatic.6)
+    text=$(check_man_page "$SOURCE_DIR/dist/tvstatic.6")
+    want=$'NAME\nSYNOPSIS\nDESCRIPTION\nKEYS\nENVIRONMENT\nEXIT STATUS\nWARNING\nSEE ALSO'
+    [[ $(sections "$text") == "$want" ]] || fail "sections: $(sections "$text" | tr '\n' ,)"
+    for key in F1 F2 F3 F4 F5 Esc DISPLAY SDL_VIDEODRIVER XSCREENSAVER_WINDOW; do
+        grep -qE "^ {7}$key\b" "$text" || fail "no entry for $key"
+    done
+    grep -q 'flicker' "$text" || fail "no photosensitivity warning"
+    ;;
+man-tvstatic-record.1)
+    text=$(check_man_page "$SOURCE_DIR/dist/tvstatic-record.1")
+    # Every option the recorder's own help names has an entry in the page.
+    # The option column of the help: lines that start with two spaces and a dash.
+    options=$("$BUILD_DIR/tvstatic-record" --help | sed -n 's/^  \(-[^ ].*\)/\1/p' |
+        sed 's/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+    [[ -n $options ]] || fail "tvstatic-record --help names no options"
+    for option in $options; do
+        grep -qE "^ {7}$option( |$)" "$text" || fail "no entry for $option"
+    done
+    for status in 0 2 64 74 128+n; do
+        grep -qE "^ {7}${status/+/\\+}( |$)" "$text" || fail "no exit status $status"
+    done
+    grep -q 'ffmpeg' "$text" && grep -q '\.gif' "$text" && grep -q 'F1' "$text" ||
+        fail "an example is missing"
+    ;;
+desktop-entry)
+    need desktop-file-validate
+    desktop-file-validate "$SOURCE_DIR/dist/tvstatic.desktop" || fail "desktop-file-validate"
+    for line in Type=Application Name=tvstatic Exec=tvstatic Icon=tvstatic Terminal=false \
+        StartupWMClass=tvstatic 'Categories=Game;Amusement;'; do
+        grep -qxF "$line" "$SOURCE_DIR/dist/tvstatic.desktop" || fail "no $line"
+    done
+    ;;
+screensaver-xml)
+    need xmllint
+    xmllint --noout "$SOURCE_DIR/dist/tvstatic.xml" || fail "not well-formed XML"
+    [[ $(xmllint --xpath 'string(/screensaver/@name)' "$SOURCE_DIR/dist/tvstatic.xml") == \
+        tvstatic ]] || fail "the screensaver is not named tvstatic"
+    [[ $(xmllint --xpath 'string(/screensaver/command/@arg)' "$SOURCE_DIR/dist/tvstatic.xml") == \
+        --root ]] || fail "no --root command"
+    ;;
+install)
+    cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
+        fail "cmake --install: $(cat "$WORK/install.log")"
+    found=$(cd "$WORK/prefix" && find . -type f | sed 's|^\./||' | sort)
+    want=$(printf '%s\n' "${EXPECTED_FILES[@]}" | sort)
+    [[ $found == "$want" ]] || fail "installed files differ:"$'\n'"$(diff <(echo "$want") \
+        <(echo "$found"))"
+    [[ -x $WORK/prefix/bin/tvstatic && -x $WORK/prefix/bin/tvstatic-record ]] ||
+        fail "programs not executable"
+    need file
+    file -b "$WORK/prefix/share/icons/hicolor/256x256/apps/tvstatic.png" |
+        grep -q '^PNG image data, 256 x 256, 8-bit/color RGB' || fail "icon is not a 256x256 PNG"
+    for page in man1/tvstatic-record.1.gz man6/tvstatic.6.gz; do
+        check_man_page "$WORK/prefix/share/man/$page" >/dev/null
+    done
+    ;;
+package-build)
+    need cpack
+    need dpkg-shlibdeps
+    rm -rf "$PACKAGE_DIR"
+    cpack -G DEB -B "$PACKAGE_DIR" --config "$BUILD_DIR/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
+        fail "cpack: $(cat "$WORK/cpack.log")"
+    the_deb >/dev/null
+    ;;
+package-contents)
+    deb=$(the_deb)
+    info=$(dpkg-deb -I "$deb")
+    for field in 'Package: tvstatic' 'Section: games' 'Priority: optional' 'Architecture: '; do
+        grep -q "^ $field" <<<"$info" || fail "no '$field' in the control file"
+    done
+    grep -qE '^ Maintainer: .+ <.+@.+>$' <<<"$info" || fail "no maintainer"
+    depends=$(grep '^ Depends: ' <<<"$info") || fail "no Depends"
+    for library in libsdl2-2.0-0 libpng16-16 libgif7 libc6; do
+        grep -q "\b$library\b" <<<"$depends" || fail "$library missing from $depends"
+    done
+    grep -q '^ Description: .\+' <<<"$info" || fail "no description"
+    contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $6}')
+    for entry in \
+        '-rwxr-xr-x ./usr/games/tvstatic' \
+        '-rwxr-xr-x ./usr/bin/tvstatic-record' \
+        '-rw-r--r-- ./usr/share/man/man6/tvstatic.6.gz' \
+        '-rw-r--r-- ./usr/share/man/man1/tvstatic-record.1.gz' \
+        '-rw-r--r-- ./usr/share/applications/tvstatic.desktop' \
+        '-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/tvstatic.png' \
+        '-rw-r--r-- ./usr/share/xscreensaver/config/tvstatic.xml' \
+        '-rw-r--r-- ./usr/share/doc/tvstatic/copyright' \
+        '-rw-r--r-- ./usr/share/doc/tvstatic/changelog.gz'; do
+        grep -qxF -- "$entry" <<<"$contents" || fail "not in the package: $entry"
+    done
+    [[ $(wc -l <<<"$contents") -eq 9 ]] || fail "unexpected files in the package: $contents"
+    ! dpkg-deb -c "$deb" | awk '{print $6}' | grep -qv '^\./usr/' || fail "files outside /usr"
+    ;;
+package-lintian)
+    need lintian
+    deb=$(the_deb)
+    # Warnings are listed for a person to read; errors fail.
+    lintian --no-tag-display-limit "$deb" >"$WORK/lintian.txt" 2>&1 || true
+    grep -v 'running with root privileges' "$WORK/lintian.txt" || true
+    if grep -q '^E: ' "$WORK/lintian.txt"; then
+        fail "lintian reports errors"
+    fi
+    ;;
+package-run)
+    deb=$(the_deb)
+    dpkg -x "$deb" "$WORK/root"
+    version=$("$WORK/root/usr/bin/tvstatic-record" --version) || fail "--version failed"
+    [[ $version == "tvstatic-record $(dpkg-deb -f "$deb" Version)" ]] ||
+        fail "version '$version'"
+    "$WORK/root/usr/bin/tvstatic-record" --seed 1 --frames 3 --key 0:F1 -o "$WORK/help.png" ||
+        fail "a short render failed"
+    file -b "$WORK/help.png" | grep -q '^PNG image data, 320 x 240' || fail "not a 320x240 PNG"
+    # The game itself starts from the package too: without a display it says so and ends.
+    rc=0
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$WORK/root/usr/games/tvstatic" \
+        2>"$WORK/stderr" || rc=$?
+    [[ $rc -eq 1 ]] && grep -q '^tvstatic: cannot open a display' "$WORK/stderr" ||
+        fail "the packaged tvstatic: exit $rc, $(cat "$WORK/stderr")"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "dist $CASE: ok"

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Runs the real tvstatic as a screen saver display mode on a private Xvfb: a stand-in for the
+# framework makes and maps a window, tvstatic gets its id in XSCREENSAVER_WINDOW, and the
+# window's own picture, the windows on the screen and the exit code are checked.
+#
+#   run_screensaver.sh CASE TVSTATIC MAKE_WINDOW FRAME_CHECK OUTDIR
+#
+# CASE: WxH:SCALE (draw into a WxH window, picture at that whole-number scale), preview
+# (a 160x120 window, picture scaled down), bad-id (values that are no window id).
+# Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
+set -euo pipefail
+
+CASE=$1
+TVSTATIC=$2
+MAKE_WINDOW=$3
+FRAME_CHECK=$4
+OUTDIR=$5
+mkdir -p "$OUTDIR"
+NAME=screensaver-${CASE//[:x]/-}
+
+XVFB_PID=""
+PROGRAM_PID=""
+HELPER_PID=""
+
+cleanup() {
+    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+    fi
+    if [[ -n $HELPER_PID ]]; then
+        kill "$HELPER_PID" 2>/dev/null || true
+        wait "$HELPER_PID" 2>/dev/null || true
+    fi
+    if [[ -n $XVFB_PID ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "screensaver $CASE: FAIL: $*" >&2
+    if [[ -s $OUTDIR/$NAME.stderr ]]; then
+        echo "--- tvstatic's stderr:" >&2
+        cat "$OUTDIR/$NAME.stderr" >&2
+    fi
+    exit 1
+}
+
+# The first free display number from 190 (the e2e runs start at 90), 800x600x24.
+start_xvfb() {
+    local n tries
+    for n in $(seq 190 289); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$OUTDIR/$NAME.xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        tries=0
+        while ! xdpyinfo -display ":$n" >/dev/null 2>&1; do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            ((++tries > 100)) && fail "Xvfb :$n did not come up"
+            sleep 0.05
+        done
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    fail "no free X display number"
+}
+
+# Makes the framework's window and sets WINDOW_ID. The helper holds the window for as long as
+# its standard input stays open: a coprocess, whose input this script keeps.
+make_window() {
+    coproc WINDOW { "$MAKE_WINDOW" "$@"; }
+    HELPER_PID=$WINDOW_PID
+    read -r -t 10 WINDOW_ID <&"${WINDOW[0]}" || fail "make_window printed no id"
+    [[ $WINDOW_ID == 0x* ]] || fail "make_window printed '$WINDOW_ID'"
+}
+
+# Windows that are mapped on the screen: "id" per line, the root's whole tree.
+mapped_windows() {
+    local id
+    for id in $(xwininfo -root -tree | awk '$1 ~ /^0x/ {print $1}' | sort -u); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    done
+    return 0
+}
+
+start_program() {
+    XSCREENSAVER_WINDOW=$1 setsid "$TVSTATIC" --root 2>"$OUTDIR/$NAME.stderr" &
+    PROGRAM_PID=$!
+}
+
+expect_exit() {
+    local want=$1 tries=0 rc=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
+        sleep 0.05
+    done
+    wait "$PROGRAM_PID" || rc=$?
+    PROGRAM_PID=""
+    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
+}
+
+shot() {
+    xwd -id "$WINDOW_ID" -silent >"$OUTDIR/$1.xwd" || fail "xwd of the window failed"
+    convert "xwd:$OUTDIR/$1.xwd" "$OUTDIR/$1.png" 2>/dev/null || true
+}
+
+# Waits until something other than the helper's white background is in the window.
+wait_for_picture() {
+    local tries=0
+    while :; do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before drawing"
+        shot "$NAME"
+        [[ $(convert "xwd:$OUTDIR/$NAME.xwd" -format '%[fx:minima]' info:) != 1 ]] && break
+        ((++tries > 100)) && fail "nothing drawn in the window after 10 s"
+        sleep 0.1
+    done
+    sleep 0.3 # a few frames more
+}
+
+run_in_window() {
+    local width=$1 height=$2
+    start_xvfb
+    make_window "$width" "$height" 0 0
+    local before
+    before=$(mapped_windows)
+    start_program "$WINDOW_ID"
+    wait_for_picture
+    shot "$NAME"
+    local after
+    after=$(mapped_windows)
+    [[ $after == "$before" ]] ||
+        fail "tvstatic mapped a window of its own: before [$before], after [$after]"
+    xwininfo -id "$WINDOW_ID" | grep -q '"screensaver stand-in"' ||
+        fail "the framework's window was renamed"
+    xwininfo -id "$WINDOW_ID" | grep -q "Width: $width\$" || fail "the window was resized"
+}
+
+case $CASE in
+*x*:*)
+    size=${CASE%%:*}
+    scale=${CASE##*:}
+    run_in_window "${size%x*}" "${size#*x}"
+    "$FRAME_CHECK" "$OUTDIR/$NAME.xwd" label --scale "$scale" || fail "frame check failed"
+    sleep 0.1
+    shot "$NAME-later"
+    cmp -s "$OUTDIR/$NAME.xwd" "$OUTDIR/$NAME-later.xwd" && fail "the static does not move"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 0
+    [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
+    ;;
+preview)
+    # Smaller than one picture: scaled down to fit, still grey static with some green ink.
+    run_in_window 160 120
+    mean=$(convert "xwd:$OUTDIR/$NAME.xwd" -format '%[fx:mean]' info:)
+    green=$(convert "xwd:$OUTDIR/$NAME.xwd" -fx '(g>0.6 && r<0.2 && b<0.2) ? 1 : 0' \
+        -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.2 && m < 0.8) }' || fail "mean brightness $mean"
+    awk -v g="$green" 'BEGIN { exit !(g > 0.002) }' || fail "no green label (share $green)"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 0
+    ;;
+bad-id)
+    start_xvfb
+    for value in junk 0x20000000 '42 ' -1; do
+        rc=0
+        XSCREENSAVER_WINDOW=$value timeout 10 "$TVSTATIC" >"$OUTDIR/$NAME.stdout" \
+            2>"$OUTDIR/$NAME.stderr" || rc=$?
+        [[ $rc -eq 1 ]] || fail "'$value': exit code $rc, expected 1"
+        [[ $(wc -l <"$OUTDIR/$NAME.stderr") -eq 1 ]] ||
+            fail "'$value': stderr is not one line"
+        grep -q '^tvstatic: .*XSCREENSAVER_WINDOW is not a window id' "$OUTDIR/$NAME.stderr" ||
+            fail "'$value': unexpected stderr"
+        [[ ! -s $OUTDIR/$NAME.stdout ]] || fail "'$value': wrote to stdout"
+    done
+    [[ -z $(mapped_windows) ]] || fail "a window was mapped"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "screensaver $CASE: ok"

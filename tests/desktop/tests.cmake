@@ -1,0 +1,72 @@
+# What tvstatic ships for a Linux desktop: manual pages, desktop entry, screen saver settings,
+# the installed tree, the Debian package, and the program as a screen saver display mode.
+# Included by tests/CMakeLists.txt.
+set(TVSTATIC_DESKTOP_TESTS ${CMAKE_CURRENT_LIST_DIR})
+
+foreach(case man-tvstatic.6 desktop-entry screensaver-xml)
+    add_test(NAME desktop.${case}
+        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh ${case} ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR})
+    set_tests_properties(desktop.${case} PROPERTIES LABELS desktop TIMEOUT 60)
+endforeach()
+
+if(TARGET tvstatic-record)
+    add_test(NAME desktop.man-tvstatic-record.1
+        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh man-tvstatic-record.1
+            ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(desktop.man-tvstatic-record.1 PROPERTIES LABELS desktop TIMEOUT 60)
+endif()
+
+if(TARGET tvstatic AND TARGET tvstatic-record)
+    add_test(NAME desktop.install
+        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh install ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR})
+    set_tests_properties(desktop.install PROPERTIES LABELS desktop TIMEOUT 120)
+
+    # The package is made once; the checks of it read the same file.
+    add_test(NAME package.build
+        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh package-build ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR})
+    set_tests_properties(package.build PROPERTIES LABELS package TIMEOUT 300
+        FIXTURES_SETUP tvstatic_deb)
+    foreach(case contents lintian run)
+        add_test(NAME package.${case}
+            COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh package-${case}
+                ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+        set_tests_properties(package.${case} PROPERTIES LABELS package TIMEOUT 300
+            FIXTURES_REQUIRED tvstatic_deb)
+    endforeach()
+endif()
+
+if(TARGET tvstatic AND TARGET platform_sdl)
+    find_package(X11 REQUIRED)
+    find_package(SDL2 REQUIRED CONFIG)
+
+    # Stands in for the screen saver framework: makes and maps the window handed over.
+    add_executable(tvstatic_make_window ${TVSTATIC_DESKTOP_TESTS}/make_window.cpp)
+    target_link_libraries(tvstatic_make_window PRIVATE X11::X11 tvstatic_warnings)
+    set_target_properties(tvstatic_make_window PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/desktop)
+
+    # A window as large as one picture, two pictures, and a wide one with bars at the sides;
+    # the framework's small preview; values that are no window id. The picture checker is the
+    # end-to-end suite's.
+    foreach(case 400x300:1 640x480:2 800x540:2 preview bad-id)
+        string(REPLACE ":" "-at-" name ${case})
+        add_test(NAME desktop.screensaver.${name}
+            COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_screensaver.sh ${case}
+                $<TARGET_FILE:tvstatic> $<TARGET_FILE:tvstatic_make_window>
+                $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop)
+        set_tests_properties(desktop.screensaver.${name} PROPERTIES LABELS desktop TIMEOUT 60
+            RUN_SERIAL TRUE)
+    endforeach()
+
+    # The reading of XSCREENSAVER_WINDOW, without a display.
+    add_executable(tvstatic_screensaver_tests ${TVSTATIC_DESKTOP_TESTS}/screensaver_test.cpp
+        ${CMAKE_SOURCE_DIR}/src/platform/sdl/screensaver.cpp)
+    target_include_directories(tvstatic_screensaver_tests PRIVATE
+        ${CMAKE_SOURCE_DIR}/src/platform/sdl)
+    target_link_libraries(tvstatic_screensaver_tests PRIVATE SDL2::SDL2 GTest::gtest_main
+        tvstatic_warnings)
+    gtest_discover_tests(tvstatic_screensaver_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+endif()
