@@ -175,8 +175,7 @@ void LoadStripRowSse2(Pixel565* bufferRow, int lane, const Pixel565* quarters,
                       const Pixel565* quartersBelow, const Pixel565* finalAbove)
 {
     Pixel565* out = bufferRow + SkewOf<SSE2_LANES>(lane);
-    auto group = [&](int x)
-    {
+    auto group = [&](int x) {
         __m128i sum = _mm_add_epi16(Load128(quartersBelow + x), Load128(quarters + x + 1));
         if (finalAbove != nullptr)
             sum = _mm_add_epi16(sum, Quarter128(Load128(finalAbove + x)));
@@ -235,7 +234,13 @@ void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
 constexpr int AVX2_LANES = 16;
 constexpr int AVX2_ROW_WORDS = RowWordsOf<AVX2_LANES>();
 alignas(32) Pixel565 s_avx2Rows[AVX2_LANES][AVX2_ROW_WORDS];
-QuarterRows<AVX2_LANES> s_avx2Quarters;
+// Each lane's quartered right and lower neighbours, made before its strip runs, with zeros on
+// both sides that nothing ever writes: a lane reads up to 32 columns before column 0 and past
+// column 319, and must find zeros before column 1.
+constexpr int QUARTER_PAD = 48;
+constexpr int QUARTER_ROW_WORDS = QUARTER_PAD + ROW_READ_WORDS + QUARTER_PAD;
+alignas(32) Pixel565 s_avx2RightQuarters[AVX2_LANES][QUARTER_ROW_WORDS];
+alignas(32) Pixel565 s_avx2BelowQuarters[AVX2_LANES][QUARTER_ROW_WORDS];
 
 __attribute__((target("avx2"))) inline __m256i Load256(const Pixel565* p)
 {
@@ -253,10 +258,28 @@ __attribute__((target("avx2"))) inline __m256i Quarter256(__m256i w)
                             _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK)));
 }
 
-__attribute__((target("avx2"))) void QuarterRowAvx2(Pixel565* out, const Pixel565* row)
+// B = q(right) + q(below) of one lane is formed as the block is loaded, from these two rows.
+// Column 0 is the ring: its quarter, the left neighbour's of column 1, joins column 1's sum as
+// part of its right term (word 2), and words 0 and 1 of the right row and word 0 of the lower
+// row are cleared so that no lane takes a term before column 1. The strip's first lane also
+// takes q of its upper neighbours, already final, as part of its lower term.
+__attribute__((target("avx2"))) void QuarterLaneAvx2(int lane, const Pixel565* row, int pitch,
+                                                     bool firstLane)
 {
+    Pixel565* right = s_avx2RightQuarters[lane] + QUARTER_PAD;
+    Pixel565* below = s_avx2BelowQuarters[lane] + QUARTER_PAD;
     for (int x = 0; x < ROW_READ_WORDS; x += AVX2_LANES)
-        Store256(out + x, Quarter256(Load256(row + x)));
+    {
+        Store256(right + x, Quarter256(Load256(row + x)));
+        __m256i lower = Quarter256(Load256(row + pitch + x));
+        if (firstLane)
+            lower = _mm256_add_epi16(lower, Quarter256(Load256(row - pitch + x)));
+        Store256(below + x, lower);
+    }
+    right[2] = static_cast<Pixel565>(right[2] + right[0]);
+    right[0] = 0;
+    right[1] = 0;
+    below[0] = 0;
 }
 
 // Transposes 8 x 8 words within each 128-bit half: m[i] word j becomes m[j] word i, in both
@@ -289,30 +312,6 @@ __attribute__((target("avx2"))) inline void TransposeHalves8x8(__m256i (&m)[8])
     m[7] = _mm256_unpackhi_epi64(c3, c7);
 }
 
-__attribute__((target("avx2"))) inline void LoadGroupAvx2(Pixel565* out, int x,
-                                                          const Pixel565* quarters,
-                                                          const Pixel565* quartersBelow,
-                                                          const Pixel565* finalAbove)
-{
-    __m256i sum = _mm256_add_epi16(Load256(quartersBelow + x), Load256(quarters + x + 1));
-    if (finalAbove != nullptr)
-        sum = _mm256_add_epi16(sum, Quarter256(Load256(finalAbove + x)));
-    Store256(out + x, sum);
-}
-
-__attribute__((target("avx2"))) void LoadStripRowAvx2(Pixel565* bufferRow, int lane,
-                                                      const Pixel565* quarters,
-                                                      const Pixel565* quartersBelow,
-                                                      const Pixel565* finalAbove)
-{
-    Pixel565* out = bufferRow + SkewOf<AVX2_LANES>(lane);
-    for (int x = STATIC_FIRST_COLUMN; x + AVX2_LANES <= RIGHT_RING_COLUMN; x += AVX2_LANES)
-        LoadGroupAvx2(out, x, quarters, quartersBelow, finalAbove);
-    LoadGroupAvx2(out, RIGHT_RING_COLUMN - AVX2_LANES, quarters, quartersBelow, finalAbove);
-    out[STATIC_FIRST_COLUMN] = static_cast<Pixel565>(out[STATIC_FIRST_COLUMN] + quarters[0]);
-    ClearRowEnds<AVX2_LANES>(bufferRow, lane);
-}
-
 // Lane r's left neighbour is in q1; its upper neighbour is lane r - 1 of q2 within a 128-bit
 // half, and lane 7 of q4 for lane 8. Returns the step's new values.
 __attribute__((target("avx2"))) inline __m256i StepAvx2(__m256i b, __m256i& q1, __m256i& q2,
@@ -337,12 +336,18 @@ __attribute__((target("avx2"))) inline __m256i StepAvx2(__m256i b, __m256i& q1, 
 
 // Rows r and r + 8 share register r, one in each 128-bit half, so that transposing within the
 // halves alone gives steps whose lanes are rows 0 to 15.
+__attribute__((target("avx2"))) inline __m128i LoadLaneB(int lane, int word)
+{
+    const int x = word - SkewOf<AVX2_LANES>(lane) + QUARTER_PAD;
+    const auto* right = reinterpret_cast<const __m128i*>(&s_avx2RightQuarters[lane][x + 1]);
+    const auto* below = reinterpret_cast<const __m128i*>(&s_avx2BelowQuarters[lane][x]);
+    return _mm_add_epi16(_mm_loadu_si128(right), _mm_loadu_si128(below));
+}
+
 __attribute__((target("avx2"))) inline __m256i LoadRowPair(int lane, int word)
 {
-    const auto* low = reinterpret_cast<const __m128i*>(&s_avx2Rows[lane][word]);
-    const auto* high = reinterpret_cast<const __m128i*>(&s_avx2Rows[lane + 8][word]);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(low)),
-                                   _mm_load_si128(high), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadLaneB(lane, word)),
+                                   LoadLaneB(lane + 8, word), 1);
 }
 
 __attribute__((target("avx2"))) inline void StoreRowPair(int lane, int word, __m256i pair)
@@ -395,6 +400,25 @@ __attribute__((target("avx2"))) void CopyRowOutAvx2(Pixel565* row, const Pixel56
         Store256(row + x, Load256(bufferRow + x));
     const int last = RIGHT_RING_COLUMN - AVX2_LANES;
     Store256(row + last, Load256(bufferRow + last));
+}
+
+// The rows of a strip are all read before any is written back, so every B sees old words,
+// and the row above the strip is final by then. Lanes past the last row run on whatever their
+// quarter rows hold and are not written back: no lane depends on a lane below it.
+__attribute__((target("avx2"))) void SmoothStripsAvx2(Pixel565* surface, int pitch)
+{
+    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += AVX2_LANES)
+    {
+        const int rows = std::min(AVX2_LANES, STATIC_LAST_ROW + 1 - firstRow);
+        Pixel565* first = surface + static_cast<std::ptrdiff_t>(firstRow) * pitch;
+        for (int lane = 0; lane < rows; ++lane)
+            QuarterLaneAvx2(lane, first + static_cast<std::ptrdiff_t>(lane) * pitch, pitch,
+                            lane == 0);
+        RunStripAvx2();
+        for (int lane = 0; lane < rows; ++lane)
+            CopyRowOutAvx2(first + static_cast<std::ptrdiff_t>(lane) * pitch,
+                           s_avx2Rows[lane] + SkewOf<AVX2_LANES>(lane));
+    }
 }
 
 #endif // TVSTATIC_HAVE_AVX2
@@ -482,8 +506,7 @@ void SmoothStaticSse2(Pixel565* surface, int pitch)
 void SmoothStaticAvx2(Pixel565* surface, int pitch)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
-    SmoothStrips<AVX2_LANES>(surface, pitch, &s_avx2Rows[0][0], s_avx2Quarters, QuarterRowAvx2,
-                             LoadStripRowAvx2, RunStripAvx2, CopyRowOutAvx2);
+    SmoothStripsAvx2(surface, pitch);
 #else
     SmoothStaticReference(surface, pitch);
 #endif
