@@ -3,6 +3,8 @@
 #   make run     install what is missing, build the release preset, start tvstatic
 #   make test    install what is missing, then build and test each preset in TEST_PRESETS
 #   make build   install what is missing, build the release preset
+#   make package build the release preset and make its Debian package,
+#                build/release/tvstatic_<version>_<arch>.deb
 #   make clean   remove the build folders of the presets this file uses
 
 RUN_PRESET := release
@@ -11,7 +13,7 @@ TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
-.PHONY: all deps build run test clean bench $(addprefix test-,$(TEST_PRESETS))
+.PHONY: all deps build run test clean bench package $(addprefix test-,$(TEST_PRESETS))
 
 all: build
 
@@ -24,6 +26,9 @@ build: deps
 
 run: build
 	./build/$(RUN_PRESET)/tvstatic
+
+package: build
+	cd build/$(RUN_PRESET) && cpack -G DEB
 
 test: $(addprefix test-,$(TEST_PRESETS))
 
