@@ -9,7 +9,7 @@ find_package(GIF REQUIRED)
 add_executable(tvstatic_record_unit_tests ${CMAKE_CURRENT_LIST_DIR}/record_parts_test.cpp)
 target_link_libraries(tvstatic_record_unit_tests PRIVATE record_core GTest::gtest_main
     tvstatic_warnings)
-gtest_discover_tests(tvstatic_record_unit_tests PROPERTIES LABELS "record;unit"
+gtest_discover_tests(tvstatic_record_unit_tests PROPERTIES LABELS record
     DISCOVERY_TIMEOUT 60)
 
 add_executable(tvstatic_record_run_tests ${CMAKE_CURRENT_LIST_DIR}/record_run_test.cpp)
@@ -18,5 +18,7 @@ target_link_libraries(tvstatic_record_run_tests PRIVATE record_core tvstatic_tes
 target_compile_definitions(tvstatic_record_run_tests PRIVATE
     RECORDER_PATH="$<TARGET_FILE:tvstatic-record>")
 add_dependencies(tvstatic_record_run_tests tvstatic-record)
-gtest_discover_tests(tvstatic_record_run_tests PROPERTIES LABELS "record;program"
+gtest_discover_tests(tvstatic_record_run_tests PROPERTIES LABELS record
     DISCOVERY_TIMEOUT 60)
+# Each suite carries the label of its kind too, for the presets that pick suites by kind.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_LIST_DIR}/labels.cmake)
