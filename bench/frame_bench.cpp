@@ -71,6 +71,16 @@ void BM_RenderFrame(benchmark::State& state, bool autoSearch)
 BENCHMARK_CAPTURE(BM_RenderFrame, plain, false);
 BENCHMARK_CAPTURE(BM_RenderFrame, auto_search, true);
 
+// The same frame with the one-pixel-at-a-time smoothing, for the gain in the whole frame.
+void BM_RenderFrameReferenceSmoothing(benchmark::State& state)
+{
+    const SmoothingPath before = ActiveSmoothingPath();
+    SetSmoothingPath(SmoothingPath::PLAIN);
+    RunFrames(state, false);
+    SetSmoothingPath(before);
+}
+BENCHMARK(BM_RenderFrameReferenceSmoothing);
+
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
 {
