@@ -159,18 +159,9 @@ class Recorder
         std::fflush(stderr);
     }
 
-    bool ProgressShown() const
-    {
-        return progressShown;
-    }
-    const std::string& Error() const
-    {
-        return frameError;
-    }
-    bool Failed() const
-    {
-        return failed;
-    }
+    bool ProgressShown() const { return progressShown; }
+    const std::string& Error() const { return frameError; }
+    bool Failed() const { return failed; }
 
   private:
     bool WriteFrame(const FrameView& frame, std::uint32_t pass)
@@ -272,8 +263,7 @@ int Record(const RecordOptions& options)
     script.sink = [&recorder](const HeadlessFrame& frame) { recorder->OnFrame(frame); };
 
     std::vector<std::uint32_t> boxPasses;
-    g_standInTrace = [&boxPasses](const std::string& event)
-    {
+    g_standInTrace = [&boxPasses](const std::string& event) {
         if (event == "MessageBox")
             boxPasses.push_back(HeadlessCurrentPass());
     };

@@ -85,8 +85,7 @@ bool ParseThousandths(const std::string& option, std::string_view text,
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    const auto allDigits = [](std::string_view part)
-    {
+    const auto allDigits = [](std::string_view part) {
         return std::all_of(part.begin(), part.end(),
                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     };
@@ -168,8 +167,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail)
     if (text.size() < tail.size())
         return false;
     return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-                      [](char a, char b)
-                      {
+                      [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) ==
                                  std::tolower(static_cast<unsigned char>(b));
                       });
@@ -637,6 +635,10 @@ Exit status: the program's own exit code when it quit (0 after ESC, 2 after a fa
 0 when the passes ran out; 64 for a bad command line; 74 when an output cannot be written;
 128 + the signal's number after SIGINT or SIGTERM.
 
-Example: tvstatic-record --seconds 10 --scale 4 -o - | ffmpeg -i - -c:v libx264 -pix_fmt yuv420p static.mp4
+Examples:
+  tvstatic-record --seconds 10 --scale 4 -o - |
+      ffmpeg -i - -c:v libx264 -pix_fmt yuv420p static.mp4      a 10 s clip at 1280 x 960
+  tvstatic-record --seconds 4 --fps 25 --at 1:F3 -o static.gif  auto search as a GIF
+  tvstatic-record --key 0:F1 --frames 3 --scale 2 -o help.png   the help screen
 )";
 }
