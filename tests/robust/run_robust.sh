@@ -84,7 +84,7 @@ start_xvfb() {
 # Waits until the program's window is mapped, so that SDL has set up its signal handling.
 wait_for_window() {
     local tries=0
-    until xdotool search --sync --onlyvisible --name 'DirectX ju!' >/dev/null 2>&1; do
+    until xdotool search --onlyvisible --name 'DirectX ju!' >/dev/null 2>&1; do
         kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before its window showed"
         ((++tries > 50)) && fail "no window after 10 s"
         sleep 0.2
