@@ -84,7 +84,7 @@ BENCHMARK(BM_RenderFrameReferenceSmoothing);
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
 {
-    static Surface surface{};
+    alignas(32) static Surface surface{};
     static bool ready = false;
     if (!ready)
     {

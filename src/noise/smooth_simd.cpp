@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -365,38 +366,33 @@ __attribute__((target("avx2"))) void RunStripAvx2()
     __m256i q2 = zero;
     __m256i q3 = zero;
     __m256i q4 = zero;
-    for (int block = 0; block < AVX2_ROW_WORDS; block += AVX2_LANES)
+    // Eight columns at a time: the eight registers of a half block and the four of q fit the
+    // sixteen the processor has.
+    for (int word = 0; word < AVX2_ROW_WORDS; word += 8)
     {
-        __m256i first[8];
-        __m256i second[8];
+        __m256i m[8];
 #pragma GCC unroll 8
         for (int lane = 0; lane < 8; ++lane)
-        {
-            first[lane] = LoadRowPair(lane, block);
-            second[lane] = LoadRowPair(lane, block + 8);
-        }
-        TransposeHalves8x8(first);
-        TransposeHalves8x8(second);
+            m[lane] = LoadRowPair(lane, word);
+        TransposeHalves8x8(m);
 #pragma GCC unroll 8
         for (int step = 0; step < 8; ++step)
-            first[step] = StepAvx2(first[step], q1, q2, q3, q4);
-#pragma GCC unroll 8
-        for (int step = 0; step < 8; ++step)
-            second[step] = StepAvx2(second[step], q1, q2, q3, q4);
-        TransposeHalves8x8(first);
-        TransposeHalves8x8(second);
+            m[step] = StepAvx2(m[step], q1, q2, q3, q4);
+        TransposeHalves8x8(m);
 #pragma GCC unroll 8
         for (int lane = 0; lane < 8; ++lane)
-        {
-            StoreRowPair(lane, block, first[lane]);
-            StoreRowPair(lane, block + 8, second[lane]);
-        }
+            StoreRowPair(lane, word, m[lane]);
     }
 }
 
 __attribute__((target("avx2"))) void CopyRowOutAvx2(Pixel565* row, const Pixel565* bufferRow)
 {
-    for (int x = STATIC_FIRST_COLUMN; x + AVX2_LANES <= RIGHT_RING_COLUMN; x += AVX2_LANES)
+    Store256(row + STATIC_FIRST_COLUMN, Load256(bufferRow + STATIC_FIRST_COLUMN));
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((32 - (address & 31u)) & 31u) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += AVX2_LANES;
+    for (; x + AVX2_LANES <= RIGHT_RING_COLUMN; x += AVX2_LANES)
         Store256(row + x, Load256(bufferRow + x));
     const int last = RIGHT_RING_COLUMN - AVX2_LANES;
     Store256(row + last, Load256(bufferRow + last));
