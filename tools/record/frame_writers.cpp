@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 
@@ -134,13 +135,22 @@ Yuv8 Bt601FromRgb(Rgb8 rgb)
 bool RawWriter::AddFrame(OutputFile& file, const FrameView& frame, std::string& error)
 {
     std::uint8_t* out = bytes.data();
-    for (int y = 0; y < FRAME_HEIGHT; ++y)
+    constexpr std::size_t ROW_BYTES = static_cast<std::size_t>(FRAME_WIDTH) * 2;
+    for (int y = 0; y < FRAME_HEIGHT; ++y, out += ROW_BYTES)
+    {
+        const std::uint16_t* row = &frame.pixels[static_cast<std::ptrdiff_t>(y) * frame.pitch];
+        // The words are already little-endian in memory on such machines: one copy a row.
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            std::memcpy(out, row, ROW_BYTES);
+            continue;
+        }
         for (int x = 0; x < FRAME_WIDTH; ++x)
         {
-            const std::uint16_t word = frame.At(x, y);
-            *out++ = static_cast<std::uint8_t>(word & 0xFF);
-            *out++ = static_cast<std::uint8_t>(word >> 8);
+            out[2 * x] = static_cast<std::uint8_t>(row[x] & 0xFF);
+            out[2 * x + 1] = static_cast<std::uint8_t>(row[x] >> 8);
         }
+    }
     return file.Write(bytes.data(), bytes.size(), error);
 }
 
