@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define TVSTATIC_HAVE_SSE2 1
@@ -235,13 +236,21 @@ void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
 constexpr int AVX2_LANES = 16;
 constexpr int AVX2_ROW_WORDS = RowWordsOf<AVX2_LANES>();
 alignas(32) Pixel565 s_avx2Rows[AVX2_LANES][AVX2_ROW_WORDS];
-// Each lane's quartered right and lower neighbours, made before its strip runs, with zeros on
-// both sides that nothing ever writes: a lane reads up to 32 columns before column 0 and past
-// column 319, and must find zeros before column 1.
+// q of the old words of the strip's rows and of the row below it (row j of the strip at j),
+// with zeros on both sides that nothing ever writes: a lane reads up to 32 columns before
+// column 0 and past column 319. Each row's quarters are made once: the last row's become the
+// next strip's first.
 constexpr int QUARTER_PAD = 48;
 constexpr int QUARTER_ROW_WORDS = QUARTER_PAD + ROW_READ_WORDS + QUARTER_PAD;
-alignas(32) Pixel565 s_avx2RightQuarters[AVX2_LANES][QUARTER_ROW_WORDS];
-alignas(32) Pixel565 s_avx2BelowQuarters[AVX2_LANES][QUARTER_ROW_WORDS];
+constexpr int QUARTER_ROWS = AVX2_LANES + 1;
+alignas(32) Pixel565 s_avx2Quarters[QUARTER_ROWS][QUARTER_ROW_WORDS];
+// q of the row above the strip, already final: a term of the first lane only.
+alignas(32) Pixel565 s_avx2FinalAbove[QUARTER_ROW_WORDS];
+// B of each lane's first words, where the left edge needs care: lanes must see zeros before
+// column 1, and column 1 takes the ring's column 0 as its left neighbour. Past these words B is
+// formed straight from the quarter rows as the block is loaded.
+constexpr int EARLY_WORDS = 40;
+alignas(32) Pixel565 s_avx2EarlyB[AVX2_LANES][EARLY_WORDS];
 
 __attribute__((target("avx2"))) inline __m256i Load256(const Pixel565* p)
 {
@@ -259,28 +268,44 @@ __attribute__((target("avx2"))) inline __m256i Quarter256(__m256i w)
                             _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK)));
 }
 
-// B = q(right) + q(below) of one lane is formed as the block is loaded, from these two rows.
-// Column 0 is the ring: its quarter, the left neighbour's of column 1, joins column 1's sum as
-// part of its right term (word 2), and words 0 and 1 of the right row and word 0 of the lower
-// row are cleared so that no lane takes a term before column 1. The strip's first lane also
-// takes q of its upper neighbours, already final, as part of its lower term.
-__attribute__((target("avx2"))) void QuarterLaneAvx2(int lane, const Pixel565* row, int pitch,
-                                                     bool firstLane)
+__attribute__((target("avx2"))) void QuarterRowAvx2(Pixel565* out, const Pixel565* row)
 {
-    Pixel565* right = s_avx2RightQuarters[lane] + QUARTER_PAD;
-    Pixel565* below = s_avx2BelowQuarters[lane] + QUARTER_PAD;
     for (int x = 0; x < ROW_READ_WORDS; x += AVX2_LANES)
-    {
-        Store256(right + x, Quarter256(Load256(row + x)));
-        __m256i lower = Quarter256(Load256(row + pitch + x));
-        if (firstLane)
-            lower = _mm256_add_epi16(lower, Quarter256(Load256(row - pitch + x)));
-        Store256(below + x, lower);
-    }
-    right[2] = static_cast<Pixel565>(right[2] + right[0]);
-    right[0] = 0;
-    right[1] = 0;
-    below[0] = 0;
+        Store256(out + x, Quarter256(Load256(row + x)));
+}
+
+// B = q(below) + q(right), plus q(above) for the first lane, of eight columns from x on.
+template <int Lane> __attribute__((target("avx2"))) inline __m128i LaneB(int x)
+{
+    const auto* below =
+        reinterpret_cast<const __m128i*>(&s_avx2Quarters[Lane + 1][QUARTER_PAD + x]);
+    const auto* right =
+        reinterpret_cast<const __m128i*>(&s_avx2Quarters[Lane][QUARTER_PAD + x + 1]);
+    __m128i sum = _mm_add_epi16(_mm_loadu_si128(below), _mm_loadu_si128(right));
+    if constexpr (Lane == 0)
+        sum = _mm_add_epi16(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                     &s_avx2FinalAbove[QUARTER_PAD + x])));
+    return sum;
+}
+
+// The early words of one lane: B where it applies, zero before column 1 (the quarter rows'
+// padding already gives zero below column -1), and the ring's column 0 added to column 1.
+template <int Lane> __attribute__((target("avx2"))) void MakeEarlyB()
+{
+    constexpr int SKEW = SkewOf<AVX2_LANES>(Lane);
+    Pixel565* early = s_avx2EarlyB[Lane];
+    for (int word = 0; word < EARLY_WORDS; word += 8)
+        _mm_store_si128(reinterpret_cast<__m128i*>(early + word), LaneB<Lane>(word - SKEW));
+    if constexpr (SKEW >= 1)
+        early[SKEW - 1] = 0;
+    early[SKEW] = 0;
+    early[SKEW + 1] = static_cast<Pixel565>(early[SKEW + 1] + s_avx2Quarters[Lane][QUARTER_PAD]);
+}
+
+template <int... Lanes>
+__attribute__((target("avx2"))) void MakeEarlyBOfLanes(std::integer_sequence<int, Lanes...>)
+{
+    (MakeEarlyB<Lanes>(), ...);
 }
 
 // Transposes 8 x 8 words within each 128-bit half: m[i] word j becomes m[j] word i, in both
@@ -337,18 +362,23 @@ __attribute__((target("avx2"))) inline __m256i StepAvx2(__m256i b, __m256i& q1, 
 
 // Rows r and r + 8 share register r, one in each 128-bit half, so that transposing within the
 // halves alone gives steps whose lanes are rows 0 to 15.
-__attribute__((target("avx2"))) inline __m128i LoadLaneB(int lane, int word)
+template <int Lane> __attribute__((target("avx2"))) inline __m256i LoadRowPair(int word, bool early)
 {
-    const int x = word - SkewOf<AVX2_LANES>(lane) + QUARTER_PAD;
-    const auto* right = reinterpret_cast<const __m128i*>(&s_avx2RightQuarters[lane][x + 1]);
-    const auto* below = reinterpret_cast<const __m128i*>(&s_avx2BelowQuarters[lane][x]);
-    return _mm_add_epi16(_mm_loadu_si128(right), _mm_loadu_si128(below));
+    if (early)
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(&s_avx2EarlyB[Lane][word]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(&s_avx2EarlyB[Lane + 8][word])), 1);
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(LaneB<Lane>(word - SkewOf<AVX2_LANES>(Lane))),
+        LaneB<Lane + 8>(word - SkewOf<AVX2_LANES>(Lane + 8)), 1);
 }
 
-__attribute__((target("avx2"))) inline __m256i LoadRowPair(int lane, int word)
+template <int... Lanes>
+__attribute__((target("avx2"))) inline void LoadBlock(__m256i (&m)[8], int word, bool early,
+                                                      std::integer_sequence<int, Lanes...>)
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadLaneB(lane, word)),
-                                   LoadLaneB(lane + 8, word), 1);
+    ((m[Lanes] = LoadRowPair<Lanes>(word, early)), ...);
 }
 
 __attribute__((target("avx2"))) inline void StoreRowPair(int lane, int word, __m256i pair)
@@ -371,9 +401,7 @@ __attribute__((target("avx2"))) void RunStripAvx2()
     for (int word = 0; word < AVX2_ROW_WORDS; word += 8)
     {
         __m256i m[8];
-#pragma GCC unroll 8
-        for (int lane = 0; lane < 8; ++lane)
-            m[lane] = LoadRowPair(lane, word);
+        LoadBlock(m, word, word < EARLY_WORDS, std::make_integer_sequence<int, 8>{});
         TransposeHalves8x8(m);
 #pragma GCC unroll 8
         for (int step = 0; step < 8; ++step)
@@ -407,13 +435,18 @@ __attribute__((target("avx2"))) void SmoothStripsAvx2(Pixel565* surface, int pit
     {
         const int rows = std::min(AVX2_LANES, STATIC_LAST_ROW + 1 - firstRow);
         Pixel565* first = surface + static_cast<std::ptrdiff_t>(firstRow) * pitch;
-        for (int lane = 0; lane < rows; ++lane)
-            QuarterLaneAvx2(lane, first + static_cast<std::ptrdiff_t>(lane) * pitch, pitch,
-                            lane == 0);
+        auto rowAt = [&](int j) { return first + static_cast<std::ptrdiff_t>(j) * pitch; };
+        if (firstRow == STATIC_FIRST_ROW)
+            QuarterRowAvx2(s_avx2Quarters[0] + QUARTER_PAD, rowAt(0));
+        for (int j = 1; j <= rows; ++j)
+            QuarterRowAvx2(s_avx2Quarters[j] + QUARTER_PAD, rowAt(j));
+        QuarterRowAvx2(s_avx2FinalAbove + QUARTER_PAD, rowAt(-1));
+        MakeEarlyBOfLanes(std::make_integer_sequence<int, AVX2_LANES>{});
         RunStripAvx2();
         for (int lane = 0; lane < rows; ++lane)
             CopyRowOutAvx2(first + static_cast<std::ptrdiff_t>(lane) * pitch,
                            s_avx2Rows[lane] + SkewOf<AVX2_LANES>(lane));
+        std::memcpy(s_avx2Quarters[0], s_avx2Quarters[AVX2_LANES], sizeof(s_avx2Quarters[0]));
     }
 }
 
