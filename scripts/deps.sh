@@ -18,7 +18,7 @@ PACKAGES=(
     # the Windows build and its runs under Wine
     g++-mingw-w64-x86-64 wine wine64
     # checks of the .desktop entry, the man page and the package
-    desktop-file-utils lintian man-db groff-base dpkg-dev file
+    desktop-file-utils lintian man-db groff-base dpkg-dev file libxml2-utils
 )
 
 missing=()
