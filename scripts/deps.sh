@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake g++ ninja-build pkg-config libsdl2-dev
+    cmake g++ ninja-build pkg-config libsdl2-dev procps python3
     # test and benchmark frameworks
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a virtual X server: Xvfb, keys, screenshots, window info
