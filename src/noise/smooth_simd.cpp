@@ -58,41 +58,20 @@ template <int Lanes> constexpr int RowWordsOf()
     return (used + Lanes - 1) / Lanes * Lanes;
 }
 
-// Clears a row's words that lie before column 1 or after column 318. Lanes start from zero, so
-// a lane whose inputs are zero before column 1 stays zero there and needs no case of its own at
-// the left edge; the ring pixel at column 0 enters as a term of column 1 instead.
-template <int Lanes> void ClearRowEnds(Pixel565* bufferRow, int lane)
+// q of the old words of a strip's rows and of the row below it (row j of the strip at j), with
+// zeros on both sides that nothing ever writes: a lane reads up to its skew in columns before
+// column 0 and past column 319. Each row's quarters are made once: the last row's become the
+// next strip's first.
+constexpr int QUARTER_PAD = 48;
+constexpr int QUARTER_ROW_WORDS = QUARTER_PAD + ROW_READ_WORDS + QUARTER_PAD;
+
+// B of each lane's first words, where the left edge needs care, is made before the strip runs:
+// lanes must see zeros before column 1, and column 1 takes the ring's column 0 as its left
+// neighbour. Past these words B is formed straight from the quarter rows as a block is loaded.
+template <int Lanes> constexpr int EarlyWordsOf()
 {
-    constexpr int ROW_WORDS = RowWordsOf<Lanes>();
-    const int skew = SkewOf<Lanes>(lane);
-    std::memset(bufferRow, 0, static_cast<std::size_t>(skew + 1) * sizeof(Pixel565));
-    const int after = skew + RIGHT_RING_COLUMN;
-    std::memset(bufferRow + after, 0,
-                static_cast<std::size_t>(ROW_WORDS - after) * sizeof(Pixel565));
+    return (SkewOf<Lanes>(Lanes - 1) + 2 + 7) / 8 * 8;
 }
-
-// q of the old words of rows firstRow to firstRow + Lanes, the rows a strip reads below and to
-// the right. Each row's are made once a frame: a strip's last one is the next strip's first.
-template <int Lanes> struct QuarterRows
-{
-    Pixel565 pool[static_cast<std::size_t>(Lanes + 1)][ROW_READ_WORDS];
-    Pixel565* rows[static_cast<std::size_t>(Lanes + 1)];
-    bool firstReady = false;
-
-    void Start()
-    {
-        for (int r = 0; r <= Lanes; ++r)
-            rows[r] = pool[r];
-        firstReady = false;
-    }
-    void Advance(int lastRow)
-    {
-        Pixel565* last = rows[lastRow];
-        rows[lastRow] = rows[0];
-        rows[0] = last;
-        firstReady = true;
-    }
-};
 
 bool CpuHasAvx2()
 {
@@ -117,8 +96,11 @@ SmoothingPath BestSmoothingPath()
 
 constexpr int SSE2_LANES = 8;
 constexpr int SSE2_ROW_WORDS = RowWordsOf<SSE2_LANES>();
+constexpr int SSE2_EARLY_WORDS = EarlyWordsOf<SSE2_LANES>();
 alignas(16) Pixel565 s_sse2Rows[SSE2_LANES][SSE2_ROW_WORDS];
-QuarterRows<SSE2_LANES> s_sse2Quarters;
+alignas(16) Pixel565 s_sse2Quarters[SSE2_LANES + 1][QUARTER_ROW_WORDS];
+alignas(16) Pixel565 s_sse2FinalAbove[QUARTER_ROW_WORDS];
+alignas(16) Pixel565 s_sse2EarlyB[SSE2_LANES][SSE2_EARLY_WORDS];
 
 inline __m128i Load128(const Pixel565* p)
 {
@@ -170,24 +152,39 @@ inline void Transpose8x8(__m128i (&m)[8])
     m[7] = _mm_unpackhi_epi64(c3, c7);
 }
 
-// B of one row, q(below) + q(right), into its buffer row, 8 columns at a time; the last group
-// overlaps the one before so that nothing past column 319 is read. The strip's first row also
-// takes q of its upper neighbours, already final, since no lane above holds them.
-void LoadStripRowSse2(Pixel565* bufferRow, int lane, const Pixel565* quarters,
-                      const Pixel565* quartersBelow, const Pixel565* finalAbove)
+// B = q(below) + q(right), plus q(above) for the first lane, of eight columns from x on.
+template <int Lane> inline __m128i LaneBSse2(int x)
 {
-    Pixel565* out = bufferRow + SkewOf<SSE2_LANES>(lane);
-    auto group = [&](int x) {
-        __m128i sum = _mm_add_epi16(Load128(quartersBelow + x), Load128(quarters + x + 1));
-        if (finalAbove != nullptr)
-            sum = _mm_add_epi16(sum, Quarter128(Load128(finalAbove + x)));
-        Store128(out + x, sum);
-    };
-    for (int x = STATIC_FIRST_COLUMN; x + SSE2_LANES <= RIGHT_RING_COLUMN; x += SSE2_LANES)
-        group(x);
-    group(RIGHT_RING_COLUMN - SSE2_LANES);
-    out[STATIC_FIRST_COLUMN] = static_cast<Pixel565>(out[STATIC_FIRST_COLUMN] + quarters[0]);
-    ClearRowEnds<SSE2_LANES>(bufferRow, lane);
+    __m128i sum = _mm_add_epi16(Load128(&s_sse2Quarters[Lane + 1][QUARTER_PAD + x]),
+                                Load128(&s_sse2Quarters[Lane][QUARTER_PAD + x + 1]));
+    if constexpr (Lane == 0)
+        sum = _mm_add_epi16(sum, Load128(&s_sse2FinalAbove[QUARTER_PAD + x]));
+    return sum;
+}
+
+// The early words of one lane: zero at columns -1 and 0 (the padding gives zero before that),
+// and the ring's column 0 added to column 1.
+template <int Lane> void MakeEarlyBSse2()
+{
+    constexpr int SKEW = SkewOf<SSE2_LANES>(Lane);
+    Pixel565* early = s_sse2EarlyB[Lane];
+    for (int word = 0; word < SSE2_EARLY_WORDS; word += SSE2_LANES)
+        Store128(early + word, LaneBSse2<Lane>(word - SKEW));
+    if constexpr (SKEW >= 1)
+        early[SKEW - 1] = 0;
+    early[SKEW] = 0;
+    early[SKEW + 1] = static_cast<Pixel565>(early[SKEW + 1] + s_sse2Quarters[Lane][QUARTER_PAD]);
+}
+
+template <int... Lanes>
+inline void LoadBlockSse2(__m128i (&m)[8], int word, bool early,
+                          std::integer_sequence<int, Lanes...>)
+{
+    if (early)
+        ((m[Lanes] = _mm_load_si128(reinterpret_cast<const __m128i*>(&s_sse2EarlyB[Lanes][word]))),
+         ...);
+    else
+        ((m[Lanes] = LaneBSse2<Lanes>(word - SkewOf<SSE2_LANES>(Lanes))), ...);
 }
 
 void RunStripSse2()
@@ -198,9 +195,8 @@ void RunStripSse2()
     for (int block = 0; block < SSE2_ROW_WORDS; block += SSE2_LANES)
     {
         __m128i m[SSE2_LANES];
-#pragma GCC unroll 16
-        for (int lane = 0; lane < SSE2_LANES; ++lane)
-            m[lane] = _mm_load_si128(reinterpret_cast<const __m128i*>(&s_sse2Rows[lane][block]));
+        LoadBlockSse2(m, block, block < SSE2_EARLY_WORDS,
+                      std::make_integer_sequence<int, SSE2_LANES>{});
         Transpose8x8(m);
 #pragma GCC unroll 16
         for (int step = 0; step < SSE2_LANES; ++step)
@@ -229,6 +225,32 @@ void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
     Store128(row + last, Load128(bufferRow + last));
 }
 
+template <int... Lanes> void MakeEarlyBOfLanesSse2(std::integer_sequence<int, Lanes...>)
+{
+    (MakeEarlyBSse2<Lanes>(), ...);
+}
+
+// As the AVX2 form below, eight rows a strip.
+void SmoothStripsSse2(Pixel565* surface, int pitch)
+{
+    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += SSE2_LANES)
+    {
+        const int rows = std::min(SSE2_LANES, STATIC_LAST_ROW + 1 - firstRow);
+        Pixel565* first = surface + static_cast<std::ptrdiff_t>(firstRow) * pitch;
+        auto rowAt = [&](int j) { return first + static_cast<std::ptrdiff_t>(j) * pitch; };
+        if (firstRow == STATIC_FIRST_ROW)
+            QuarterRowSse2(s_sse2Quarters[0] + QUARTER_PAD, rowAt(0));
+        for (int j = 1; j <= rows; ++j)
+            QuarterRowSse2(s_sse2Quarters[j] + QUARTER_PAD, rowAt(j));
+        QuarterRowSse2(s_sse2FinalAbove + QUARTER_PAD, rowAt(-1));
+        MakeEarlyBOfLanesSse2(std::make_integer_sequence<int, SSE2_LANES>{});
+        RunStripSse2();
+        for (int lane = 0; lane < rows; ++lane)
+            CopyRowOutSse2(rowAt(lane), s_sse2Rows[lane] + SkewOf<SSE2_LANES>(lane));
+        std::memcpy(s_sse2Quarters[0], s_sse2Quarters[SSE2_LANES], sizeof(s_sse2Quarters[0]));
+    }
+}
+
 #endif // TVSTATIC_HAVE_SSE2
 
 #if defined(TVSTATIC_HAVE_AVX2)
@@ -236,20 +258,11 @@ void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
 constexpr int AVX2_LANES = 16;
 constexpr int AVX2_ROW_WORDS = RowWordsOf<AVX2_LANES>();
 alignas(32) Pixel565 s_avx2Rows[AVX2_LANES][AVX2_ROW_WORDS];
-// q of the old words of the strip's rows and of the row below it (row j of the strip at j),
-// with zeros on both sides that nothing ever writes: a lane reads up to 32 columns before
-// column 0 and past column 319. Each row's quarters are made once: the last row's become the
-// next strip's first.
-constexpr int QUARTER_PAD = 48;
-constexpr int QUARTER_ROW_WORDS = QUARTER_PAD + ROW_READ_WORDS + QUARTER_PAD;
 constexpr int QUARTER_ROWS = AVX2_LANES + 1;
 alignas(32) Pixel565 s_avx2Quarters[QUARTER_ROWS][QUARTER_ROW_WORDS];
 // q of the row above the strip, already final: a term of the first lane only.
 alignas(32) Pixel565 s_avx2FinalAbove[QUARTER_ROW_WORDS];
-// B of each lane's first words, where the left edge needs care: lanes must see zeros before
-// column 1, and column 1 takes the ring's column 0 as its left neighbour. Past these words B is
-// formed straight from the quarter rows as the block is loaded.
-constexpr int EARLY_WORDS = 40;
+constexpr int EARLY_WORDS = EarlyWordsOf<AVX2_LANES>();
 alignas(32) Pixel565 s_avx2EarlyB[AVX2_LANES][EARLY_WORDS];
 
 __attribute__((target("avx2"))) inline __m256i Load256(const Pixel565* p)
@@ -452,37 +465,6 @@ __attribute__((target("avx2"))) void SmoothStripsAvx2(Pixel565* surface, int pit
 
 #endif // TVSTATIC_HAVE_AVX2
 
-// One frame's smoothing, strip by strip, on one path's pieces. The rows of a strip are read
-// before any of them is written back, so every B sees old words; the row above the strip is
-// final by then.
-template <int Lanes, typename QuarterRowFn, typename LoadRowFn, typename RunFn, typename CopyRowFn>
-void SmoothStrips(Pixel565* surface, int pitch, Pixel565* buffer, QuarterRows<Lanes>& quarters,
-                  QuarterRowFn quarterRow, LoadRowFn loadRow, RunFn run, CopyRowFn copyRow)
-{
-    constexpr int ROW_WORDS = RowWordsOf<Lanes>();
-    auto rowAt = [&](int y) { return surface + static_cast<std::ptrdiff_t>(y) * pitch; };
-    auto bufferRow = [&](int lane) { return buffer + lane * ROW_WORDS; };
-    quarters.Start();
-    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += Lanes)
-    {
-        const int rows = std::min(Lanes, STATIC_LAST_ROW + 1 - firstRow);
-        for (int r = quarters.firstReady ? 1 : 0; r <= rows; ++r)
-            quarterRow(quarters.rows[r], rowAt(firstRow + r));
-        for (int lane = 0; lane < Lanes; ++lane)
-        {
-            if (lane < rows)
-                loadRow(bufferRow(lane), lane, quarters.rows[lane], quarters.rows[lane + 1],
-                        lane == 0 ? rowAt(firstRow - 1) : nullptr);
-            else
-                std::memset(bufferRow(lane), 0, ROW_WORDS * sizeof(Pixel565));
-        }
-        run();
-        for (int lane = 0; lane < rows; ++lane)
-            copyRow(rowAt(firstRow + lane), bufferRow(lane) + SkewOf<Lanes>(lane));
-        quarters.Advance(rows);
-    }
-}
-
 } // namespace
 
 bool SmoothingPathSupported(SmoothingPath path)
@@ -525,8 +507,7 @@ bool SetSmoothingPath(SmoothingPath path)
 void SmoothStaticSse2(Pixel565* surface, int pitch)
 {
 #if defined(TVSTATIC_HAVE_SSE2)
-    SmoothStrips<SSE2_LANES>(surface, pitch, &s_sse2Rows[0][0], s_sse2Quarters, QuarterRowSse2,
-                             LoadStripRowSse2, RunStripSse2, CopyRowOutSse2);
+    SmoothStripsSse2(surface, pitch);
 #else
     SmoothStaticReference(surface, pitch);
 #endif
