@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
 
@@ -33,10 +37,7 @@ struct GuardedSurface
     {
     }
 
-    Pixel565* Pixels()
-    {
-        return words.data() + GUARD_WORDS;
-    }
+    Pixel565* Pixels() { return words.data() + GUARD_WORDS; }
     Pixel565& At(int x, int y)
     {
         return words[static_cast<std::size_t>(GUARD_WORDS + y * pitch + x)];
@@ -81,6 +82,29 @@ int TouchedOutsideArea(const GuardedSurface& after, const GuardedSurface& before
             ++touched;
     }
     return touched;
+}
+
+// Under AddressSanitizer the guards and the words past column 319 are made unreadable while the
+// smoothing runs, so that a stray read fails the test as surely as a stray write. The shadow
+// memory works in 8-byte granules, so a row tail's last few bytes may stay readable.
+void PoisonOutside([[maybe_unused]] GuardedSurface& surface, [[maybe_unused]] bool poison)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    auto mark = [poison](const void* begin, std::size_t bytes) {
+        if (poison)
+            ASAN_POISON_MEMORY_REGION(begin, bytes);
+        else
+            ASAN_UNPOISON_MEMORY_REGION(begin, bytes);
+    };
+    Pixel565* pixels = surface.Pixels();
+    mark(surface.words.data(), GUARD_WORDS * sizeof(Pixel565));
+    mark(pixels + HEIGHT * surface.pitch, GUARD_WORDS * sizeof(Pixel565));
+    for (int y = 0; y < HEIGHT && surface.pitch > WIDTH; ++y)
+    {
+        mark(pixels + y * surface.pitch + WIDTH,
+             static_cast<std::size_t>(surface.pitch - WIDTH) * sizeof(Pixel565));
+    }
+#endif
 }
 
 enum class Content
@@ -135,7 +159,9 @@ class SmoothSimd : public ProgramTest, public ::testing::WithParamInterface<Smoo
     {
         GuardedSurface fast = start;
         GuardedSurface plain = start;
+        PoisonOutside(fast, true);
         SmoothStatic(fast.Pixels(), fast.pitch);
+        PoisonOutside(fast, false);
         SmoothStaticReference(plain.Pixels(), plain.pitch);
         const std::string difference = FirstDifference(fast, plain);
         EXPECT_EQ(difference, "") << what;
@@ -226,8 +252,7 @@ TEST_P(SmoothSimd, SameWordsFrameAfterFrameOverAPersistingRing)
 INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothSimd,
                          ::testing::Values(SmoothingPath::PLAIN, SmoothingPath::SSE2,
                                            SmoothingPath::AVX2),
-                         [](const ::testing::TestParamInfo<SmoothingPath>& param)
-                         {
+                         [](const ::testing::TestParamInfo<SmoothingPath>& param) {
                              switch (param.param)
                              {
                              case SmoothingPath::PLAIN:
