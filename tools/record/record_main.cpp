@@ -245,8 +245,7 @@ int Record(const RecordOptions& options)
     // The generator's seeding turns 0 into a state of zeros that draws nothing but 0. The run
     // is still exact, but its static is black; say so rather than let it look like a fault.
     if (run.seed == 0)
-        std::fprintf(stderr,
-                     "tvstatic-record: seed 0 draws only zeros: the static stays black\n");
+        std::fprintf(stderr, "tvstatic-record: seed 0 draws only zeros: the static stays black\n");
 
     auto recorder = std::make_unique<Recorder>(run);
     std::string error;
