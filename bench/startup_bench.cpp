@@ -21,6 +21,21 @@ void BM_BuildNoiseTables(benchmark::State& state)
 }
 BENCHMARK(BM_BuildNoiseTables)->Unit(benchmark::kMicrosecond);
 
+// The bulk fill without AVX2, as builds and processors without it run it.
+void BM_BuildNoiseTablesPlainPath(benchmark::State& state)
+{
+    const FillPath before = ActiveFillPath();
+    SetFillPath(FillPath::PLAIN);
+    for (auto _ : state)
+    {
+        SeedRandom(BENCH_SEED);
+        BuildNoiseTables();
+        benchmark::ClobberMemory();
+    }
+    SetFillPath(before);
+}
+BENCHMARK(BM_BuildNoiseTablesPlainPath)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildNoiseTablesReference(benchmark::State& state)
 {
     for (auto _ : state)
