@@ -9,10 +9,12 @@
 // in lane r - 1 two steps back (four across the two halves of an AVX2 register, whose lane
 // shift is slower), so the only chain from step to step is one shift, one mask and one add.
 //
-// A strip goes through a static row buffer: B of every row laid out at its skew, transposed
-// block by block into the skewed layout, run through the recurrence, transposed back in place,
-// and copied out. Sums are taken modulo 2^16 like the plain loop's, so the order of the additions
-// does not change a word.
+// A strip goes through static buffers: q of each old row is made once; B is formed from those
+// rows as each block is loaded and transposed into the skewed layout; the recurrence runs; the
+// block is transposed back into a row buffer, and the rows are copied out. Every lane starts from
+// zero and sees zero terms before column 1, so it holds zero there and the left edge needs no
+// case of its own inside the recurrence. Sums are taken modulo 2^16 like the plain loop's, so the
+// order of the additions does not change a word.
 #include "noise/smooth_simd.h"
 
 #include "noise/frame.h"
