@@ -6,6 +6,7 @@
 #include "stand_in.h"
 
 #include <algorithm>
+#include <cstring>
 
 const IID IID_IDirectDraw7 = {
     0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
@@ -69,6 +70,46 @@ void DescribePixelFormat(DDPIXELFORMAT& format)
     format.dwRBitMask = rgb555 ? 0x7C00 : 0xF800;
     format.dwGBitMask = rgb555 ? 0x03E0 : 0x07E0;
     format.dwBBitMask = 0x001F;
+}
+
+void CopyRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows)
+{
+    // Whole surfaces of the same shape, as in the frame's copy to the back buffer: one block.
+    if (columns == inPitch && columns == outPitch)
+    {
+        std::memcpy(out, in,
+                    static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * 2);
+        return;
+    }
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(out + static_cast<std::ptrdiff_t>(row) * outPitch,
+                    in + static_cast<std::ptrdiff_t>(row) * inPitch,
+                    static_cast<std::size_t>(columns) * 2);
+}
+
+// Pixels whose value lies inside [low, high] leave the target as it was. Written as a select
+// over unaliased rows so that the compiler can do several words at a time.
+void CopyKeyedRow(const WORD* __restrict from, WORD* __restrict to, int columns, WORD low,
+                  WORD high)
+{
+    for (int col = 0; col < columns; ++col)
+        to[col] = from[col] >= low && from[col] <= high ? to[col] : from[col];
+}
+
+void CopyKeyedRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows,
+                   const DDCOLORKEY& key)
+{
+    // A key above every 16-bit word makes nothing transparent.
+    if (key.dwColorSpaceLowValue > 0xFFFF || key.dwColorSpaceLowValue > key.dwColorSpaceHighValue)
+    {
+        CopyRows(in, inPitch, out, outPitch, columns, rows);
+        return;
+    }
+    const auto low = static_cast<WORD>(key.dwColorSpaceLowValue);
+    const auto high = static_cast<WORD>(std::min<DWORD>(key.dwColorSpaceHighValue, 0xFFFF));
+    for (int row = 0; row < rows; ++row)
+        CopyKeyedRow(in + static_cast<std::ptrdiff_t>(row) * inPitch,
+                     out + static_cast<std::ptrdiff_t>(row) * outPitch, columns, low, high);
 }
 
 void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description,
@@ -253,22 +294,14 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 sour
         return DDERR_INVALIDRECT;
     if (locked || source->locked)
         return DDERR_SURFACEBUSY;
-    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && source->hasSourceKey;
-    const DWORD low = source->sourceKey.dwColorSpaceLowValue;
-    const DWORD high = source->sourceKey.dwColorSpaceHighValue;
-    for (int row = 0; row < h; ++row)
-    {
-        const WORD* in = &source->At(from.left, from.top + row);
-        WORD* out = &At(static_cast<int>(x), static_cast<int>(y) + row);
-        if (!keyed)
-        {
-            std::copy(in, in + w, out);
-            continue;
-        }
-        for (int col = 0; col < w; ++col)
-            if (in[col] < low || in[col] > high)
-                out[col] = in[col];
-    }
+    const WORD* in = &source->At(from.left, from.top);
+    WORD* out = &At(static_cast<int>(x), static_cast<int>(y));
+    const int columns = static_cast<int>(w);
+    const int rows = static_cast<int>(h);
+    if ((flags & DDBLTFAST_SRCCOLORKEY) != 0 && source->hasSourceKey)
+        CopyKeyedRows(in, source->pitchPixels, out, pitchPixels, columns, rows, source->sourceKey);
+    else
+        CopyRows(in, source->pitchPixels, out, pitchPixels, columns, rows);
     return DD_OK;
 }
 
