@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hand-made seed inputs of the fuzz corpus (see fuzz_run.h for the byte layout).
 
-Run it from anywhere; it rewrites tests/fuzz/corpus/seed-*. Inputs the fuzzer found and kept
-live next to them under their own names.
+Run it from anywhere; it rewrites tests/fuzz/corpus/seed-*. Next to them, found-* are inputs
+the fuzzer found that reach code none of the seeds reaches, kept as the fuzzer wrote them.
 """
 import os
 import struct
