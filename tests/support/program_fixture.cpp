@@ -98,3 +98,31 @@ std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::strin
         *liveBefore = live;
     };
 }
+
+void OpenDrawingDisplay(bool withFlippingChain)
+{
+    DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7, nullptr);
+    g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
+    if (!withFlippingChain)
+        return;
+    DDSURFACEDESC2 description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.dwBackBufferCount = 1;
+    g_directDraw->CreateSurface(&description, &g_primary, nullptr);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    g_primary->GetAttachedSurface(&caps, &g_backBuffer);
+    BuildGlyphSet();
+}
+
+void CloseDrawingDisplay()
+{
+    ReleaseGlyphSet();
+    ShutdownDisplay();
+    g_directDraw = nullptr;
+    g_primary = nullptr;
+    g_backBuffer = nullptr;
+    g_workSurface = nullptr;
+}

@@ -49,6 +49,12 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed);
 std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
                                                           IDirectDraw7* const& device);
 
+// A device in the 320 x 240 x 16 mode in g_directDraw and, when asked, a primary surface with
+// its back buffer in g_primary and g_backBuffer, with the glyphs built: what drawing tests need
+// without a whole run. CloseDrawingDisplay releases the glyphs and all of it.
+void OpenDrawingDisplay(bool withFlippingChain = true);
+void CloseDrawingDisplay();
+
 // A fixture that starts each test from the program's load-time state.
 class ProgramTest : public ::testing::Test
 {

@@ -22,26 +22,13 @@ class Draw : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7,
-                           nullptr);
-        g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
-        DDSURFACEDESC2 description{};
-        description.dwSize = sizeof(description);
-        description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        description.dwBackBufferCount = 1;
-        g_directDraw->CreateSurface(&description, &g_primary, nullptr);
-        DDSCAPS2 caps{};
-        caps.dwCaps = DDSCAPS_BACKBUFFER;
-        g_primary->GetAttachedSurface(&caps, &g_backBuffer);
-        BuildGlyphSet();
+        OpenDrawingDisplay();
         ClearToGround();
     }
 
     void TearDown() override
     {
-        ReleaseGlyphSet();
-        ShutdownDisplay();
+        CloseDrawingDisplay();
         ProgramTest::TearDown();
     }
 

@@ -22,16 +22,12 @@ class Glyphs : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&g_directDraw), IID_IDirectDraw7,
-                           nullptr);
-        g_directDraw->SetDisplayMode(320, 240, 16, 0, 0);
+        OpenDrawingDisplay(false);
     }
 
     void TearDown() override
     {
-        ReleaseGlyphSet();
-        g_directDraw->Release();
-        g_directDraw = nullptr;
+        CloseDrawingDisplay();
         ProgramTest::TearDown();
     }
 
@@ -206,8 +202,7 @@ TEST_F(Glyphs, WiderPitchGivesAnUnshearedGlyph)
 TEST_F(Glyphs, ReleaseFreesExactlyTheFilledSlots)
 {
     int released = 0;
-    g_standInTrace = [&released](const std::string& event)
-    {
+    g_standInTrace = [&released](const std::string& event) {
         if (event == "ReleaseSurface")
             ++released;
     };
