@@ -1,16 +1,12 @@
 // The tuner's state at load and its key commands F1 to F5.
 #include "tuner/tuner.h"
 
+#include "platform/windows_ui.h"
+
 TunerState g_tuner;
 
 namespace
 {
-
-constexpr std::uint32_t KEY_F1 = 0x70;
-constexpr std::uint32_t KEY_F2 = 0x71;
-constexpr std::uint32_t KEY_F3 = 0x72;
-constexpr std::uint32_t KEY_F4 = 0x73;
-constexpr std::uint32_t KEY_F5 = 0x74;
 
 // Help toggles alone: whatever else was on is dropped both ways.
 void ToggleHelp()
@@ -53,19 +49,19 @@ void HandleKeyCommand(std::uint32_t virtualKey)
 {
     switch (virtualKey)
     {
-    case KEY_F1:
+    case VK_F1:
         ToggleHelp();
         break;
-    case KEY_F2:
+    case VK_F2:
         SwitchBand();
         break;
-    case KEY_F3:
+    case VK_F3:
         ToggleAutoSearch();
         break;
-    case KEY_F4:
+    case VK_F4:
         ToggleBodyCount();
         break;
-    case KEY_F5:
+    case VK_F5:
         ToggleStatistics();
         break;
     default:
