@@ -77,7 +77,8 @@ TEST(RecorderMemory, PeakStaysFlatOverLongRecordings)
         long peak[2] = {};
         for (int run = 0; run < 2; ++run)
         {
-            const std::uint32_t frames = c.frames * (run == 0 ? 1 : 10);
+            const std::uint32_t frames =
+                c.frames * RECORDER_SOAK_QUARTERS / 4 * (run == 0 ? 1 : 10);
             std::vector<std::string> args = {"--seed", "7",     "--frames", std::to_string(frames),
                                              "--key",  "1:F3",  "--key",    "600:F3",
                                              "--key",  "601:F4"};

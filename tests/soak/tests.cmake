@@ -2,10 +2,13 @@
 # the wrap of the clock and of the body counters (label program, fast enough for every build).
 
 # A million frames take about a minute optimised; a debug build runs a shorter soak.
+# The recorder's short runs are a quarter as long there too.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(TVSTATIC_SOAK_FRAMES 20000 CACHE STRING "Frames of the soak run")
+    set(TVSTATIC_RECORDER_SOAK_QUARTERS 1 CACHE STRING "Recorder soak length in quarters")
 else()
     set(TVSTATIC_SOAK_FRAMES 1000000 CACHE STRING "Frames of the soak run")
+    set(TVSTATIC_RECORDER_SOAK_QUARTERS 4 CACHE STRING "Recorder soak length in quarters")
 endif()
 
 add_executable(tvstatic_soak_tests
@@ -27,7 +30,8 @@ if(TARGET tvstatic-record)
     add_executable(tvstatic_recorder_memory_tests
         ${CMAKE_CURRENT_LIST_DIR}/recorder_memory_test.cpp)
     target_compile_definitions(tvstatic_recorder_memory_tests PRIVATE
-        RECORDER_PATH="$<TARGET_FILE:tvstatic-record>")
+        RECORDER_PATH="$<TARGET_FILE:tvstatic-record>"
+        RECORDER_SOAK_QUARTERS=${TVSTATIC_RECORDER_SOAK_QUARTERS})
     target_link_libraries(tvstatic_recorder_memory_tests PRIVATE GTest::gtest_main
         tvstatic_warnings)
     add_dependencies(tvstatic_recorder_memory_tests tvstatic-record)
