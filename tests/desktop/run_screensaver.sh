@@ -9,6 +9,7 @@
 # (a 160x120 window, picture scaled down), bad-id (values that are no window id).
 # Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 CASE=$1
 TVSTATIC=$2
@@ -31,10 +32,7 @@ cleanup() {
         kill "$HELPER_PID" 2>/dev/null || true
         wait "$HELPER_PID" 2>/dev/null || true
     fi
-    if [[ -n $XVFB_PID ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
+    stop_private_xvfb
 }
 trap cleanup EXIT
 
@@ -47,27 +45,9 @@ fail() {
     exit 1
 }
 
-# The first free display number from 190 (the e2e runs start at 90), 800x600x24.
+# A private Xvfb of 800x600x24.
 start_xvfb() {
-    local n tries
-    for n in $(seq 190 289); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$OUTDIR/$NAME.xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        tries=0
-        while ! xdpyinfo -display ":$n" >/dev/null 2>&1; do
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            ((++tries > 100)) && fail "Xvfb :$n did not come up"
-            sleep 0.05
-        done
-        if kill -0 "$XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
-    done
-    fail "no free X display number"
+    start_private_xvfb 800x600x24 "$OUTDIR/$NAME.xvfb.log" || fail "Xvfb did not come up"
 }
 
 # Makes the framework's window and sets WINDOW_ID. The helper holds the window for as long as

@@ -8,6 +8,7 @@
 # close (WM_DELETE_WINDOW), sigterm, no-display.
 # Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 CASE=$1
 TVSTATIC=$2
@@ -26,10 +27,7 @@ cleanup() {
         kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
         wait "$PROGRAM_PID" 2>/dev/null || true
     fi
-    if [[ -n $XVFB_PID ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
+    stop_private_xvfb
 }
 trap cleanup EXIT
 
@@ -42,30 +40,9 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on the first free display number from 90 and waits until it answers. -noreset
-# keeps server state (keyboard settings) when the last client goes.
+# A private Xvfb with the given screen.
 start_xvfb() {
-    local screen=$1 n
-    for n in $(seq 90 189); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$OUTDIR/$CASE.xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local tries=0
-        while ! xdpyinfo -display ":$n" >/dev/null 2>&1; do
-            if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-                break # lost a race for this number; try the next
-            fi
-            ((++tries > 100)) && fail "Xvfb :$n did not come up"
-            sleep 0.05
-        done
-        if kill -0 "$XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
-    done
-    fail "no free X display number"
+    start_private_xvfb "$1" "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
 }
 
 start_program() {

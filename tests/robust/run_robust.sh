@@ -11,6 +11,7 @@
 # The last two must print exactly one line, "tvstatic: cannot open a display: ...", on stderr,
 # nothing on stdout, and exit with code 1.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 CASE=$1
 TVSTATIC=$2
@@ -27,10 +28,7 @@ cleanup() {
     if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
         kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
     fi
-    if [[ -n $XVFB_PID ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
+    stop_private_xvfb
 }
 trap cleanup EXIT
 
@@ -60,25 +58,7 @@ unused_display() {
 }
 
 start_xvfb() {
-    local n tries
-    for n in $(seq 200 299); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 320x240x16 -nolisten tcp -noreset >"$OUTDIR/$CASE.xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        tries=0
-        while ! display_answers "$n"; do
-            kill -0 "$XVFB_PID" 2>/dev/null || break # lost a race for this number
-            ((++tries > 100)) && fail "Xvfb :$n did not come up"
-            sleep 0.05
-        done
-        if kill -0 "$XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return
-        fi
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
-    done
-    fail "no free display number for Xvfb"
+    start_private_xvfb 320x240x16 "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
 }
 
 # Waits until the program's window is mapped, so that SDL has set up its signal handling.

@@ -8,6 +8,7 @@
 #
 #   run_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW]
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 SOURCE_DIR=$1
 WORK_DIR=$2
@@ -28,7 +29,7 @@ cleanup() {
         "$WINESERVER" -w >/dev/null 2>&1
     fi
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_private_xvfb
     [ -n "$PREFIX_ROOT" ] && rm -rf "$PREFIX_ROOT"
 }
 trap cleanup EXIT
@@ -40,26 +41,14 @@ fail() {
 
 # Starts an Xvfb with the given screen on a free display and points DISPLAY at it.
 start_x() {
-    local numberFile=$WORK_DIR/display
-    rm -f "$numberFile"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$numberFile" \
-        2>"$WORK_DIR/xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$numberFile" ] && break
-        sleep 0.05
-    done
-    [ -s "$numberFile" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$numberFile")
+    start_private_xvfb "$1" "$WORK_DIR/xvfb.log" || fail "Xvfb did not start"
 }
 
 stop_x() {
     # Wine's explorer is a client of the X server: end Wine before the server.
     "$WINESERVER" -k >/dev/null 2>&1
     "$WINESERVER" -w >/dev/null 2>&1
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+    stop_private_xvfb
 }
 
 # The X id of the top-level window with this exact name, or nothing.
