@@ -465,6 +465,22 @@ __attribute__((target("avx2"))) void SmoothStripsAvx2(Pixel565* surface, int pit
     }
 }
 
+__attribute__((target("avx2"))) void CopyWordsAvx2Unchecked(Pixel565* to, const Pixel565* from,
+                                                            std::size_t words)
+{
+    auto* out = reinterpret_cast<char*>(to);
+    const auto* in = reinterpret_cast<const char*>(from);
+    const std::size_t bytes = words * sizeof(Pixel565);
+    Store256(to, Load256(from));
+    // From the first 32-byte boundary past the start; the last store may overlap the one before.
+    std::size_t at = 32 - (reinterpret_cast<std::uintptr_t>(out) & 31u);
+    for (; at + 32 <= bytes; at += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + at),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
+}
+
 #endif // TVSTATIC_HAVE_AVX2
 
 } // namespace
@@ -521,5 +537,14 @@ void SmoothStaticAvx2(Pixel565* surface, int pitch)
     SmoothStripsAvx2(surface, pitch);
 #else
     SmoothStaticReference(surface, pitch);
+#endif
+}
+
+void CopyWordsAvx2(Pixel565* to, const Pixel565* from, std::size_t words)
+{
+#if defined(TVSTATIC_HAVE_AVX2)
+    CopyWordsAvx2Unchecked(to, from, words);
+#else
+    std::memcpy(to, from, words * sizeof(Pixel565));
 #endif
 }

@@ -3,6 +3,8 @@
 
 #include "display/pixel565.h"
 
+#include <cstddef>
+
 // The implementations of the smoothing, slowest first. PLAIN is the one-pixel-at-a-time loop.
 enum class SmoothingPath
 {
@@ -27,3 +29,8 @@ bool SetSmoothingPath(SmoothingPath path);
 // allocated and nothing outside rows 0 to 239, columns 0 to 319 is read or written.
 void SmoothStaticSse2(Pixel565* surface, int pitch);
 void SmoothStaticAvx2(Pixel565* surface, int pitch);
+
+// Copies `words` words (at least 16) with unaligned loads and, past the first 32 bytes, stores
+// aligned to the destination: a composed row starts one word into a surface row, and stores
+// that cross cache lines cost about twice. Call it only when SmoothingPathSupported(AVX2).
+void CopyWordsAvx2(Pixel565* to, const Pixel565* from, std::size_t words);
