@@ -1,10 +1,12 @@
 // The SDL2 backend behind the stand-in: one borderless desktop-sized window, a 320 x 240
-// RGB565 streaming texture scaled up with nearest-neighbour sampling, presents paced to the
-// display's refresh, SDL key-downs and quit requests turned into window messages.
+// RGB565 streaming texture scaled up with nearest-neighbour sampling (or, where OpenGL is drawn
+// in software, the window's own surface filled directly), presents paced to the display's
+// refresh, SDL key-downs and quit requests turned into window messages.
 #include "key_map.h"
 #include "platform/backend.h"
 #include "platform/stand_in.h"
 #include "screensaver.h"
+#include "window_surface.h"
 
 #include <SDL.h>
 
@@ -28,6 +30,8 @@ struct SdlDisplay
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // Presents go to the window's surface instead of the renderer, which then does not exist.
+    bool onSurface = false;
     int desktopWidth = 0;
     int desktopHeight = 0;
     Clock::duration refreshPeriod{};
@@ -158,8 +162,26 @@ bool BackendOpen(std::string& error)
         BackendClose();
         return false;
     }
-    s_display.renderer = SDL_CreateRenderer(
-        s_display.window, -1, foreign ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 rendererFlags = foreign ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC;
+    s_display.renderer = SDL_CreateRenderer(s_display.window, -1, rendererFlags);
+    // A software OpenGL (Mesa's llvmpipe on a virtual or GPU-less X server) costs most of a
+    // core at 60 presents a second for a picture the window surface gets from a table lookup
+    // and row copies. A screen saver's window keeps the software renderer, which copes with
+    // any size of window.
+    const bool fits = desktop.w >= FRAME_WIDTH && desktop.h >= FRAME_HEIGHT;
+    if (!foreign && fits &&
+        (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
+    {
+        if (s_display.renderer != nullptr)
+            SDL_DestroyRenderer(s_display.renderer);
+        s_display.renderer = nullptr;
+        if (WindowSurfaceOpen(s_display.window))
+        {
+            s_display.onSurface = true;
+            return true;
+        }
+        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, rendererFlags);
+    }
     if (s_display.renderer == nullptr)
     {
         error = Reason("cannot create a renderer");
@@ -180,6 +202,8 @@ bool BackendOpen(std::string& error)
 
 void BackendClose()
 {
+    if (s_display.onSurface)
+        WindowSurfaceClose();
     if (s_display.texture != nullptr)
         SDL_DestroyTexture(s_display.texture);
     if (s_display.renderer != nullptr)
@@ -215,6 +239,14 @@ void BackendBeginPass() {}
 
 void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
 {
+    if (s_display.onSurface)
+    {
+        // No vertical sync on this path: the pacing alone holds it to the refresh rate. A
+        // surface lost for good leaves the window as it is, and the program running.
+        WindowSurfacePresent(pixels, pitchPixels, width, height);
+        PaceToRefresh();
+        return;
+    }
     const SDL_Rect source{0, 0, width < FRAME_WIDTH ? width : FRAME_WIDTH,
                           height < FRAME_HEIGHT ? height : FRAME_HEIGHT};
     SDL_UpdateTexture(s_display.texture, &source, pixels,
@@ -242,6 +274,12 @@ void BackendPumpEvents()
                 VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.mod);
             if (virtualKey != NO_KEY_MESSAGE)
                 PostMessageA(window, WM_KEYDOWN, virtualKey, 0);
+        }
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+                 s_display.onSurface)
+        {
+            // The X server keeps no copy of the bars; the next present sends them again.
+            WindowSurfaceExposed();
         }
         else if (event.type == SDL_QUIT)
         {

@@ -1,0 +1,29 @@
+// Presenting the 320 x 240 RGB565 frame straight into an SDL window's own surface, for displays
+// whose OpenGL is a software rasteriser: there the GL renderer burns most of a core on a picture
+// that a table lookup and a few row copies produce in well under a millisecond.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
+// driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Call it right after creating the
+// renderer, while its GL context is still the current one.
+bool RendererDrawsInSoftware(SDL_Renderer* renderer);
+
+// Takes the window's surface for presenting. Returns false (and leaves the window alone) when
+// the surface cannot be had or has a pixel size other than 2 or 4 bytes.
+bool WindowSurfaceOpen(SDL_Window* window);
+
+// The surface must be taken again (the window's size changed) or sent whole (part of the
+// window was uncovered and the X server kept no copy of it).
+void WindowSurfaceResized();
+void WindowSurfaceExposed();
+
+// Draws the frame at the largest whole-number scale that fits, centred on black, and sends it
+// to the screen. Below one whole multiple the picture is shrunk to fit. Allocates nothing.
+// Returns false if the surface was lost and could not be taken again.
+bool WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height);
+
+void WindowSurfaceClose();
