@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Runs the real tvstatic on a private Xvfb with present_probe loaded, and checks how it
+# presents: by which path, how often, at what cost in CPU, and that its black bars survive
+# being uncovered.
+#
+#   run_present.sh CASE TVSTATIC PROBE FRAME_CHECK MAKE_WINDOW OUTDIR
+#
+# CASE is one of:
+#   surface-WxHxD   software OpenGL (Mesa on Xvfb): every present goes to the window surface,
+#                   about 60 a second, using under MAX_CPU % of one core
+#   renderer        the OpenGL driver made to read as hardware: presents go through SDL's
+#                   renderer, about 60 a second, with the 4x picture intact
+#   exposed         1024x768: a window laid over the left bar and taken away again; the bar
+#                   is black afterwards
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+CASE=$1
+TVSTATIC=$2
+PROBE=$3
+FRAME_CHECK=$4
+MAKE_WINDOW=$5
+OUTDIR=$6
+mkdir -p "$OUTDIR"
+# Far above the 1-13 % this path takes on these screens, far below the 40-90 % of software GL.
+MAX_CPU=30
+SECONDS_MEASURED=3
+
+XVFB_PID=""
+PROGRAM_PID=""
+HELPER_PID=""
+COUNTS=$OUTDIR/$CASE.counts
+
+cleanup() {
+    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+    fi
+    if [[ -n $HELPER_PID ]]; then
+        kill "$HELPER_PID" 2>/dev/null || true
+        wait "$HELPER_PID" 2>/dev/null || true
+    fi
+    stop_private_xvfb
+}
+trap cleanup EXIT
+
+fail() {
+    echo "present $CASE: FAIL: $*" >&2
+    if [[ -s $OUTDIR/$CASE.stderr ]]; then
+        echo "--- tvstatic's stderr:" >&2
+        cat "$OUTDIR/$CASE.stderr" >&2
+    fi
+    exit 1
+}
+
+start_xvfb() {
+    start_private_xvfb "$1" "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
+}
+
+# Extra environment (NAME=VALUE ...) for the program in the arguments.
+start_program() {
+    rm -f "$COUNTS"
+    env TVSTATIC_PROBE_COUNTS="$COUNTS" LD_PRELOAD="$PROBE" "$@" setsid "$TVSTATIC" \
+        2>"$OUTDIR/$CASE.stderr" &
+    PROGRAM_PID=$!
+}
+
+wait_for_window() {
+    local id="" tries=0
+    while [[ -z $id ]]; do
+        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
+        if [[ -z $id ]]; then
+            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
+            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
+            sleep 0.05
+        fi
+    done
+    sleep 0.5
+}
+
+# The two counts: renderer presents, window surface updates.
+read_counts() {
+    [[ -s $COUNTS ]] || fail "the probe counted nothing (not loaded?)"
+    od -An -tu8 -w16 "$COUNTS" | awk '{print $1, $2}'
+}
+
+cpu_ticks() {
+    awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat"
+}
+
+# Checks the path taken and the rate over SECONDS_MEASURED; sets CPU_PERCENT.
+measure() {
+    local want=$1 renderer0 surface0 renderer1 surface1 ticks0 ticks1 start end
+    read -r renderer0 surface0 < <(read_counts)
+    ticks0=$(cpu_ticks)
+    start=$(date +%s%N)
+    sleep "$SECONDS_MEASURED"
+    read -r renderer1 surface1 < <(read_counts)
+    ticks1=$(cpu_ticks)
+    end=$(date +%s%N)
+    local presents
+    if [[ $want == surface ]]; then
+        [[ $renderer1 -eq 0 ]] || fail "$renderer1 presents went through the renderer"
+        presents=$((surface1 - surface0))
+    else
+        [[ $surface1 -eq 0 ]] || fail "$surface1 presents went to the window surface"
+        presents=$((renderer1 - renderer0))
+    fi
+    local elapsedMs=$(((end - start) / 1000000))
+    local rate=$((presents * 1000 / elapsedMs))
+    CPU_PERCENT=$(((ticks1 - ticks0) * 100000 / $(getconf CLK_TCK) / elapsedMs))
+    echo "present $CASE: $rate presents/s, $CPU_PERCENT % of one core"
+    ((rate >= 45 && rate <= 75)) || fail "$rate presents a second, expected about 60"
+}
+
+screenshot() {
+    xwd -root -silent >"$OUTDIR/$1.xwd" || fail "xwd failed"
+    convert "xwd:$OUTDIR/$1.xwd" "$OUTDIR/$1.png" 2>/dev/null || true
+}
+
+stop_program() {
+    xdotool key Escape
+    local tries=0 rc=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((++tries > 200)) && fail "tvstatic still running 10 s after Escape"
+        sleep 0.05
+    done
+    wait "$PROGRAM_PID" || rc=$?
+    PROGRAM_PID=""
+    [[ $rc -eq 0 ]] || fail "exit code $rc, expected 0"
+}
+
+case $CASE in
+surface-*)
+    start_xvfb "${CASE#surface-}"
+    start_program
+    wait_for_window
+    measure surface
+    ((CPU_PERCENT < MAX_CPU)) || fail "$CPU_PERCENT % of one core, expected under $MAX_CPU %"
+    stop_program
+    ;;
+renderer)
+    start_xvfb 1280x960x24
+    start_program TVSTATIC_PROBE_GL_NAME="Probe GPU"
+    wait_for_window
+    measure renderer
+    screenshot renderer-label
+    "$FRAME_CHECK" "$OUTDIR/renderer-label.xwd" label --scale 4 || fail "frame check failed"
+    stop_program
+    ;;
+exposed)
+    # 1024 x 768 is 3x with bars of 32 pixels at the sides; a white window covers the left one.
+    start_xvfb 1024x768x24
+    start_program
+    wait_for_window
+    coproc COVER { "$MAKE_WINDOW" 32 768 0 0; }
+    HELPER_PID=$COVER_PID
+    read -r -t 10 _ <&"${COVER[0]}" || fail "make_window printed no id"
+    sleep 0.3
+    kill "$HELPER_PID"
+    wait "$HELPER_PID" 2>/dev/null || true
+    HELPER_PID=""
+    sleep 0.3
+    screenshot exposed-label
+    "$FRAME_CHECK" "$OUTDIR/exposed-label.xwd" label --scale 3 || fail "frame check failed"
+    stop_program
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "present $CASE: ok"
