@@ -130,6 +130,7 @@ bool BackendOpen(std::string& error)
     RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    PreferPlainWindowSurfaces();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
         error = Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
@@ -150,8 +151,8 @@ bool BackendOpen(std::string& error)
     // Placed at (0, 0) with the desktop's size: without a window manager a smaller request
     // would stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the
     // display mode, so nothing is left behind if the program dies.
-    // A screen saver's window is drawn into as it is, at its size, with the software renderer:
-    // the framework's window need not be able to take OpenGL.
+    // A screen saver's window is drawn into as it is, at its size, through its window surface
+    // or the software renderer: the framework's window need not be able to take OpenGL.
     s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow)
                                : SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
                                                   SDL_WINDOW_FULLSCREEN_DESKTOP |
@@ -162,25 +163,39 @@ bool BackendOpen(std::string& error)
         BackendClose();
         return false;
     }
-    const Uint32 rendererFlags = foreign ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC;
-    s_display.renderer = SDL_CreateRenderer(s_display.window, -1, rendererFlags);
-    // A software OpenGL (Mesa's llvmpipe on a virtual or GPU-less X server) costs most of a
-    // core at 60 presents a second for a picture the window surface gets from a table lookup
-    // and row copies. A screen saver's window keeps the software renderer, which copes with
-    // any size of window.
-    const bool fits = desktop.w >= FRAME_WIDTH && desktop.h >= FRAME_HEIGHT;
-    if (!foreign && fits &&
-        (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
+    // Smaller than one frame, the picture is shrunk by the renderer.
+    const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
+    if (foreign)
     {
-        if (s_display.renderer != nullptr)
-            SDL_DestroyRenderer(s_display.renderer);
-        s_display.renderer = nullptr;
-        if (WindowSurfaceOpen(s_display.window))
+        if (fits && WindowSurfaceOpen(s_display.window))
         {
             s_display.onSurface = true;
             return true;
         }
-        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, rendererFlags);
+        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    else
+    {
+        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        // A software OpenGL (Mesa's llvmpipe on a virtual or GPU-less X server) costs most of a
+        // core at 60 presents a second for a picture that the window surface gets from a table
+        // lookup and row copies. A real GPU keeps the renderer and its vertical sync.
+        if (fits && (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
+        {
+            if (s_display.renderer != nullptr)
+                SDL_DestroyRenderer(s_display.renderer);
+            s_display.renderer = nullptr;
+            if (WindowSurfaceOpen(s_display.window))
+            {
+                s_display.onSurface = true;
+                return true;
+            }
+            s_display.renderer =
+                SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        }
     }
     if (s_display.renderer == nullptr)
     {

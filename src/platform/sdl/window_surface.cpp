@@ -237,12 +237,14 @@ bool RendererDrawsInSoftware(SDL_Renderer* renderer)
            Contains(name, "software rasterizer");
 }
 
+void PreferPlainWindowSurfaces()
+{
+    // Read once, when the first window surface is made; later changes have no effect.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool WindowSurfaceOpen(SDL_Window* window)
 {
-    // Left to itself SDL backs a window surface with a texture of its accelerated renderer,
-    // which here is the very software GL being avoided; this asks for the X server's shared
-    // memory images instead. Read once, when the first window surface is made.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!UsableSurface(surface))
         return false;

@@ -7,6 +7,13 @@
 
 #include <cstdint>
 
+// Asks SDL, before SDL_Init, for window surfaces that are the display's own images (shared
+// memory XImages on X11). Left to itself SDL 2 backs a window surface with a texture of an
+// accelerated renderer, which on a GPU-less X server is the very software OpenGL this path
+// avoids (92 % of a core at 1280x960 instead of 4 %); SDL's software renderer draws into a
+// window surface too and gains the same.
+void PreferPlainWindowSurfaces();
+
 // True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
 // driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Call it right after creating the
 // renderer, while its GL context is still the current one.
