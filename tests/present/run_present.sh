@@ -12,6 +12,8 @@
 #                   renderer, about 60 a second, with the 4x picture intact
 #   exposed         1024x768: a window laid over the left bar and taken away again; the bar
 #                   is black afterwards
+#   screensaver     a 1280x960 screen saver window (XSCREENSAVER_WINDOW): window surface,
+#                   about 60 a second, under MAX_CPU % of one core
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
@@ -164,6 +166,22 @@ exposed)
     screenshot exposed-label
     "$FRAME_CHECK" "$OUTDIR/exposed-label.xwd" label --scale 3 || fail "frame check failed"
     stop_program
+    ;;
+screensaver)
+    start_xvfb 1280x960x24
+    coproc SAVER { "$MAKE_WINDOW" 1280 960; }
+    HELPER_PID=$SAVER_PID
+    read -r -t 10 saverWindow <&"${SAVER[0]}" || fail "make_window printed no id"
+    start_program XSCREENSAVER_WINDOW="$saverWindow"
+    sleep 1
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended early"
+    measure surface
+    ((CPU_PERCENT < MAX_CPU)) || fail "$CPU_PERCENT % of one core, expected under $MAX_CPU %"
+    kill -TERM "$PROGRAM_PID"
+    rc=0
+    wait "$PROGRAM_PID" || rc=$?
+    PROGRAM_PID=""
+    [[ $rc -eq 0 ]] || fail "exit code $rc after SIGTERM, expected 0"
     ;;
 *)
     fail "unknown case"

@@ -1,6 +1,7 @@
 # How the real tvstatic presents on a private Xvfb: the path it picks for a software or a
-# hardware OpenGL, its rate and CPU use, and its bars after being uncovered. Included by
-# tests/CMakeLists.txt; only when the SDL backend and the end-to-end helpers are built.
+# hardware OpenGL and in a screen saver's window, its rate and CPU use, and its bars after
+# being uncovered. Included by tests/CMakeLists.txt; only when the SDL backend and the
+# end-to-end helpers are built.
 if(TARGET tvstatic AND TARGET tvstatic_frame_check AND TARGET tvstatic_make_window)
     # Loaded into tvstatic with LD_PRELOAD: counts presents, can rename the OpenGL driver.
     add_library(tvstatic_present_probe MODULE ${CMAKE_CURRENT_LIST_DIR}/present_probe.cpp)
@@ -8,7 +9,7 @@ if(TARGET tvstatic AND TARGET tvstatic_frame_check AND TARGET tvstatic_make_wind
     set_target_properties(tvstatic_present_probe PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/present)
 
-    foreach(case surface-1280x960x24 surface-320x240x16 renderer exposed)
+    foreach(case surface-1280x960x24 surface-320x240x16 renderer exposed screensaver)
         add_test(NAME present.${case}
             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_present.sh ${case}
                 $<TARGET_FILE:tvstatic> $<TARGET_FILE:tvstatic_present_probe>
