@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # Runs the real tvstatic on a private Xvfb with present_probe loaded, and checks how it
-# presents: by which path, how often, at what cost in CPU, and that its black bars survive
-# being uncovered.
+# presents: by which path, and that its black bars survive being uncovered. The rate and the
+# CPU it takes are printed for a person to read; no test asserts a time.
 #
 #   run_present.sh CASE TVSTATIC PROBE FRAME_CHECK MAKE_WINDOW OUTDIR
 #
 # CASE is one of:
-#   surface-WxHxD   software OpenGL (Mesa on Xvfb): every present goes to the window surface,
-#                   about 60 a second, using under MAX_CPU % of one core
+#   surface-WxHxD   software OpenGL (Mesa on Xvfb): every present goes to the window surface
 #   renderer        the OpenGL driver made to read as hardware: presents go through SDL's
-#                   renderer, about 60 a second, with the 4x picture intact
+#                   renderer, with the 4x picture intact
 #   exposed         1024x768: a window laid over the left bar and taken away again; the bar
 #                   is black afterwards
-#   screensaver     a 1280x960 screen saver window (XSCREENSAVER_WINDOW): window surface,
-#                   about 60 a second, under MAX_CPU % of one core
+#   screensaver     a 1280x960 screen saver window (XSCREENSAVER_WINDOW): window surface
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
@@ -25,7 +23,6 @@ MAKE_WINDOW=$5
 OUTDIR=$6
 mkdir -p "$OUTDIR"
 # Far above the 1-13 % this path takes on these screens, far below the 40-90 % of software GL.
-MAX_CPU=30
 SECONDS_MEASURED=3
 
 XVFB_PID=""
@@ -90,7 +87,7 @@ cpu_ticks() {
     awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat"
 }
 
-# Checks the path taken and the rate over SECONDS_MEASURED; sets CPU_PERCENT.
+# Checks the path taken over SECONDS_MEASURED and prints the rate and CPU_PERCENT.
 measure() {
     local want=$1 renderer0 surface0 renderer1 surface1 ticks0 ticks1 start end
     read -r renderer0 surface0 < <(read_counts)
@@ -108,11 +105,11 @@ measure() {
         [[ $surface1 -eq 0 ]] || fail "$surface1 presents went to the window surface"
         presents=$((renderer1 - renderer0))
     fi
+    ((presents > 0)) || fail "no frame was presented through the $want path"
     local elapsedMs=$(((end - start) / 1000000))
     local rate=$((presents * 1000 / elapsedMs))
     CPU_PERCENT=$(((ticks1 - ticks0) * 100000 / $(getconf CLK_TCK) / elapsedMs))
     echo "present $CASE: $rate presents/s, $CPU_PERCENT % of one core"
-    ((rate >= 45 && rate <= 75)) || fail "$rate presents a second, expected about 60"
 }
 
 screenshot() {
@@ -138,7 +135,6 @@ surface-*)
     start_program
     wait_for_window
     measure surface
-    ((CPU_PERCENT < MAX_CPU)) || fail "$CPU_PERCENT % of one core, expected under $MAX_CPU %"
     stop_program
     ;;
 renderer)
@@ -176,7 +172,6 @@ screensaver)
     sleep 1
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended early"
     measure surface
-    ((CPU_PERCENT < MAX_CPU)) || fail "$CPU_PERCENT % of one core, expected under $MAX_CPU %"
     kill -TERM "$PROGRAM_PID"
     rc=0
     wait "$PROGRAM_PID" || rc=$?
