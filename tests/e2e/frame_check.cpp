@@ -34,10 +34,7 @@ struct Rect
     int right; // exclusive
     int bottom;
 
-    bool Contains(int x, int y) const
-    {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
 // "VHF-HIGH": eight glyphs of 16 x 24 from (96, 210).
@@ -164,8 +161,7 @@ std::vector<std::uint16_t> Recover(const Shot& shot, int scale)
 {
     const int left = (shot.width - WIDTH * scale) / 2;
     const int top = (shot.height - HEIGHT * scale) / 2;
-    const auto at = [&](int x, int y)
-    {
+    const auto at = [&](int x, int y) {
         return shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
                            static_cast<std::size_t>(x)];
     };

@@ -31,8 +31,7 @@ struct AfterFrame
 std::vector<AfterFrame> RunAndTrace(HeadlessScript script, HeadlessResult* result = nullptr)
 {
     std::vector<AfterFrame> trace;
-    script.sink = [&trace](const HeadlessFrame& frame)
-    {
+    script.sink = [&trace](const HeadlessFrame& frame) {
         AfterFrame after;
         after.pass = frame.pass;
         after.tuner = g_tuner;

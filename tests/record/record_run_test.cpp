@@ -44,10 +44,7 @@ struct Outcome
     std::string out;
     std::string err;
 
-    std::string FirstErrorLine() const
-    {
-        return err.substr(0, err.find('\n'));
-    }
+    std::string FirstErrorLine() const { return err.substr(0, err.find('\n')); }
 };
 
 std::string ReadFile(const std::string& path)
@@ -154,10 +151,7 @@ class RecorderRun : public ProgramTest
         ProgramTest::TearDown();
     }
 
-    std::string Path(const std::string& name) const
-    {
-        return dir + "/" + name;
-    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     // Starts the recorder in the test's folder; its standard output and error go to files
     // beside the folder, so that nothing can block and the folder holds only its outputs.
@@ -202,10 +196,7 @@ class RecorderRun : public ProgramTest
         return outcome;
     }
 
-    Outcome Run(const std::vector<std::string>& args) const
-    {
-        return Wait(Start(args));
-    }
+    Outcome Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
 
     std::vector<std::string> Files() const
     {
@@ -445,12 +436,14 @@ TEST_F(RecorderRun, RawAndTraceMatchTheProgramRunInProcess)
     HeadlessScript script;
     script.calendarSeconds = 12345;
     script.maxPasses = 40;
-    script.deltaBeforePass = [](std::uint32_t pass)
-    { return pass * 1000 / 60 - (pass - 1) * 1000 / 60; };
+    script.deltaBeforePass = [](std::uint32_t pass) {
+        return pass * 1000 / 60 - (pass - 1) * 1000 / 60;
+    };
     script.keys = {{2, VK_F3}, {20, VK_F3}, {25, VK_F5}, {30, VK_F2}};
     std::vector<std::uint32_t> statsOffsets;
-    script.sink = [&statsOffsets](const HeadlessFrame&)
-    { statsOffsets.push_back(g_tuner.statsOffset); };
+    script.sink = [&statsOffsets](const HeadlessFrame&) {
+        statsOffsets.push_back(g_tuner.statsOffset);
+    };
     std::vector<ShownFrame> expected;
     RunProgram(script, &expected);
 
@@ -655,8 +648,9 @@ TEST_F(RecorderRun, Y4mPlanesAndStandardOutput)
             {
                 const Yuv8 want = Bt601FromRgb(ExpandPixel(frames[f][(y / 2) * 320 + x / 2]));
                 const std::size_t at = start + 6 + y * 640 + x;
-                const auto byte = [&video](std::size_t i)
-                { return static_cast<std::uint8_t>(video[i]); };
+                const auto byte = [&video](std::size_t i) {
+                    return static_cast<std::uint8_t>(video[i]);
+                };
                 wrong += (byte(at) == want.y && byte(at + plane) == want.u &&
                           byte(at + 2 * plane) == want.v)
                              ? 0

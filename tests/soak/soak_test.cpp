@@ -52,8 +52,7 @@ TEST_F(Soak, MillionFramesKeepResidentMemoryFlat)
     std::uint32_t checkedFrames = 0;
     std::uint64_t lastBlack = 0;
     std::string failure;
-    script.sink = [&](const HeadlessFrame& frame)
-    {
+    script.sink = [&](const HeadlessFrame& frame) {
         if (frame.pass == WARM_UP)
             startKiB = ResidentKiB();
         else if (frame.pass == FRAMES / 2)

@@ -128,8 +128,7 @@ TEST_F(Wrap, BodyCountersWrapOnScreen)
         int cells; // glyph cells with ink on the "BLACK ANTS:" row from x = 187
     };
     std::vector<Seen> seen;
-    script.sink = [&seen](const HeadlessFrame& frame)
-    {
+    script.sink = [&seen](const HeadlessFrame& frame) {
         int cells = 0;
         for (int cell = 0; cell < 9; ++cell)
         {

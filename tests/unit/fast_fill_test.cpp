@@ -18,10 +18,7 @@ struct Generator
     std::array<std::uint32_t, RANDOM_STATE_WORDS> state;
     int index;
 
-    static Generator Now()
-    {
-        return {g_randomState, g_randomIndex};
-    }
+    static Generator Now() { return {g_randomState, g_randomIndex}; }
     void Restore() const
     {
         g_randomState = state;
@@ -147,7 +144,8 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill, ::testing::Values(FillPath::PLAIN, FillPath::AVX2),
-                         [](const ::testing::TestParamInfo<FillPath>& param)
-                         { return std::string(param.param == FillPath::AVX2 ? "Avx2" : "Plain"); });
+                         [](const ::testing::TestParamInfo<FillPath>& param) {
+                             return std::string(param.param == FillPath::AVX2 ? "Avx2" : "Plain");
+                         });
 
 } // namespace

@@ -51,8 +51,7 @@ std::uint32_t BigEndian32(const std::vector<unsigned char>& bytes, std::size_t a
 std::uint16_t To565(std::uint32_t pixel, std::uint32_t redMask, std::uint32_t greenMask,
                     std::uint32_t blueMask)
 {
-    auto channel = [pixel](std::uint32_t mask, int bits)
-    {
+    auto channel = [pixel](std::uint32_t mask, int bits) {
         int shift = 0;
         while (((mask >> shift) & 1u) == 0 && shift < 32)
             ++shift;
@@ -132,8 +131,7 @@ std::vector<std::uint16_t> RenderReference(const std::string& scene)
     script.maxPasses = 3;
     if (scene == "help")
         script.keys = {{0, 0x70}};
-    script.sink = [](const HeadlessFrame& frame)
-    {
+    script.sink = [](const HeadlessFrame& frame) {
         g_reference.assign(static_cast<std::size_t>(WIDTH * HEIGHT), 0);
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x)

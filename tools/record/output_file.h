@@ -30,14 +30,8 @@ class OutputFile
     // Closes and removes the temporary file, if any. Safe to call at any time, and twice.
     void Abort();
 
-    bool IsOpen() const
-    {
-        return stream != nullptr;
-    }
-    const std::string& Name() const
-    {
-        return target;
-    }
+    bool IsOpen() const { return stream != nullptr; }
+    const std::string& Name() const { return target; }
 
   private:
     bool Fail(std::string& error, const char* what);
