@@ -8,6 +8,14 @@
 #   then exports DISPLAY and sets XVFB_PID. Returns 1 if it does not come up.
 # stop_private_xvfb
 #   Ends that Xvfb, if any, and waits for it.
+#
+# For the program under test, started with setsid as its own process group (so that an error
+# box, a forked child of SDL's, goes with it) and its pid in PROGRAM_PID:
+# kill_program_group
+#   Kills the whole group if it still runs, and waits for it.
+# expect_program_exit WANT
+#   Waits up to 10 s for the program to end and checks its exit code; calls the sourcing
+#   script's `fail` otherwise.
 
 start_private_xvfb() {
     local screen=$1 log=$2 numberFile tries=0
@@ -32,4 +40,22 @@ stop_private_xvfb() {
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
     fi
+}
+
+kill_program_group() {
+    if [[ -n ${PROGRAM_PID:-} ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+    fi
+}
+
+expect_program_exit() {
+    local want=$1 tries=0 rc=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
+        sleep 0.05
+    done
+    wait "$PROGRAM_PID" || rc=$?
+    PROGRAM_PID=""
+    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
 }

@@ -24,10 +24,7 @@ PROGRAM_PID=""
 HELPER_PID=""
 
 cleanup() {
-    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
-        wait "$PROGRAM_PID" 2>/dev/null || true
-    fi
+    kill_program_group
     if [[ -n $HELPER_PID ]]; then
         kill "$HELPER_PID" 2>/dev/null || true
         wait "$HELPER_PID" 2>/dev/null || true
@@ -71,17 +68,6 @@ mapped_windows() {
 start_program() {
     XSCREENSAVER_WINDOW=$1 setsid "$TVSTATIC" --root 2>"$OUTDIR/$NAME.stderr" &
     PROGRAM_PID=$!
-}
-
-expect_exit() {
-    local want=$1 tries=0 rc=0
-    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
-        sleep 0.05
-    done
-    wait "$PROGRAM_PID" || rc=$?
-    PROGRAM_PID=""
-    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
 }
 
 shot() {
@@ -130,7 +116,7 @@ case $CASE in
     shot "$NAME-later"
     cmp -s "$OUTDIR/$NAME.xwd" "$OUTDIR/$NAME-later.xwd" && fail "the static does not move"
     kill -TERM "$PROGRAM_PID"
-    expect_exit 0
+    expect_program_exit 0
     [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
     ;;
 preview)
@@ -142,7 +128,7 @@ preview)
     awk -v m="$mean" 'BEGIN { exit !(m > 0.2 && m < 0.8) }' || fail "mean brightness $mean"
     awk -v g="$green" 'BEGIN { exit !(g > 0.002) }' || fail "no green label (share $green)"
     kill -TERM "$PROGRAM_PID"
-    expect_exit 0
+    expect_program_exit 0
     ;;
 bad-id)
     start_xvfb

@@ -21,12 +21,7 @@ XVFB_PID=""
 PROGRAM_PID=""
 
 cleanup() {
-    # The program runs as its own process group, so that an error box (a forked child of the
-    # program) goes with it.
-    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
-        wait "$PROGRAM_PID" 2>/dev/null || true
-    fi
+    kill_program_group
     stop_private_xvfb
 }
 trap cleanup EXIT
@@ -66,18 +61,6 @@ wait_for_window() {
     echo "$id"
 }
 
-# Waits up to 10 s for the program to end and checks its exit code.
-expect_exit() {
-    local want=$1 tries=0 rc=0
-    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
-        sleep 0.05
-    done
-    wait "$PROGRAM_PID" || rc=$?
-    PROGRAM_PID=""
-    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
-}
-
 screenshot() {
     local name=$1
     xwd -root -silent >"$OUTDIR/$name.xwd" || fail "xwd failed"
@@ -110,7 +93,7 @@ fullscreen)
     screenshot fullscreen-help
     check_frame "$OUTDIR/fullscreen-help.xwd" help --scale 4
     xdotool key Escape
-    expect_exit 0
+    expect_program_exit 0
     ;;
 letterbox)
     # 1024 x 768 takes 3x (960 x 720) with black bars of 32 and 24 pixels around it.
@@ -120,7 +103,7 @@ letterbox)
     screenshot letterbox-label
     check_frame "$OUTDIR/letterbox-label.xwd" label --scale 3
     xdotool key Escape
-    expect_exit 0
+    expect_program_exit 0
     ;;
 raw16)
     start_xvfb 320x240x16
@@ -129,21 +112,21 @@ raw16)
     screenshot raw16-label
     check_frame "$OUTDIR/raw16-label.xwd" label --scale 1 --raw16
     xdotool key Escape
-    expect_exit 0
+    expect_program_exit 0
     ;;
 close)
     start_xvfb 320x240x16
     start_program
     id=$(wait_for_window)
     "$CLOSE_WINDOW" "$id" || fail "could not send WM_DELETE_WINDOW"
-    expect_exit 0
+    expect_program_exit 0
     ;;
 sigterm)
     start_xvfb 320x240x16
     start_program
     wait_for_window >/dev/null
     kill -TERM "$PROGRAM_PID"
-    expect_exit 0
+    expect_program_exit 0
     ;;
 no-display)
     rc=0

@@ -31,10 +31,7 @@ HELPER_PID=""
 COUNTS=$OUTDIR/$CASE.counts
 
 cleanup() {
-    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
-        wait "$PROGRAM_PID" 2>/dev/null || true
-    fi
+    kill_program_group
     if [[ -n $HELPER_PID ]]; then
         kill "$HELPER_PID" 2>/dev/null || true
         wait "$HELPER_PID" 2>/dev/null || true
