@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const IID IID_IDirectDraw7 = {
     0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
 
@@ -72,13 +76,35 @@ void DescribePixelFormat(DDPIXELFORMAT& format)
     format.dwBBitMask = 0x001F;
 }
 
+// One block of words. glibc's memcpy of a frame's size takes the string-move instruction, which
+// writes a back buffer that has left the cache about a tenth slower than plain vector moves.
+void CopyWords(WORD* __restrict out, const WORD* __restrict in, std::size_t words)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 32 <= words; i += 32)
+    {
+        const auto* from = reinterpret_cast<const __m128i*>(in + i);
+        auto* to = reinterpret_cast<__m128i*>(out + i);
+        const __m128i a = _mm_loadu_si128(from);
+        const __m128i b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2);
+        const __m128i d = _mm_loadu_si128(from + 3);
+        _mm_storeu_si128(to, a);
+        _mm_storeu_si128(to + 1, b);
+        _mm_storeu_si128(to + 2, c);
+        _mm_storeu_si128(to + 3, d);
+    }
+#endif
+    std::memcpy(out + i, in + i, (words - i) * sizeof(WORD));
+}
+
 void CopyRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows)
 {
     // Whole surfaces of the same shape, as in the frame's copy to the back buffer: one block.
     if (columns == inPitch && columns == outPitch)
     {
-        std::memcpy(out, in,
-                    static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * 2);
+        CopyWords(out, in, static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
         return;
     }
     for (int row = 0; row < rows; ++row)
@@ -87,12 +113,28 @@ void CopyRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns,
                     static_cast<std::size_t>(columns) * 2);
 }
 
-// Pixels whose value lies inside [low, high] leave the target as it was. Written as a select
-// over unaliased rows so that the compiler can do several words at a time.
+// Pixels whose value lies inside [low, high] leave the target as it was. Eight words at a time
+// where the processor can: a glyph row is 16 words, and the read-out copies thousands a second.
 void CopyKeyedRow(const WORD* __restrict from, WORD* __restrict to, int columns, WORD low,
                   WORD high)
 {
-    for (int col = 0; col < columns; ++col)
+    int col = 0;
+#if defined(__SSE2__)
+    // w lies in [low, high] exactly when w - low, taken modulo 2^16, is at most high - low.
+    const __m128i lowWords = _mm_set1_epi16(static_cast<short>(low));
+    const __m128i span = _mm_set1_epi16(static_cast<short>(high - low));
+    const __m128i zero = _mm_setzero_si128();
+    for (; col + 8 <= columns; col += 8)
+    {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + col));
+        auto* target = reinterpret_cast<__m128i*>(to + col);
+        const __m128i keyed =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(in, lowWords), span), zero);
+        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(keyed, _mm_loadu_si128(target)),
+                                              _mm_andnot_si128(keyed, in)));
+    }
+#endif
+    for (; col < columns; ++col)
         to[col] = from[col] >= low && from[col] <= high ? to[col] : from[col];
 }
 

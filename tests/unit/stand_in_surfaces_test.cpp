@@ -139,6 +139,61 @@ TEST_F(StandInSurfaces, CopyWithoutTheKeyFlagCopiesEveryPixel)
     EXPECT_EQ(wrong, 0);
 }
 
+struct KeyCase
+{
+    DWORD low;
+    DWORD high;
+};
+
+// Every key range against glyph words of every value, through source rectangles of each width
+// from 1 to 16, so that whole groups of eight words and the single words after them both meet
+// words just inside and just outside the range.
+TEST_F(StandInSurfaces, KeyRangeKeepsExactlyTheWordsInsideItAtEveryWidth)
+{
+    OpenDisplay();
+    IDirectDrawSurface7* glyph = MakeKeyedGlyph();
+    const KeyCase keys[] = {{0, 0},           {0x1000, 0x1FFF}, {0xFFF0, 0xFFFF},  {0, 0xFFFF},
+                            {0x07E0, 0x07E0}, {5, 3},           {0x10000, 0x10005}};
+    for (const KeyCase& key : keys)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << key.low << ".." << key.high);
+        // Words at the range's edges and past them, and others spread over all values.
+        const auto word = [&key](int x, int y) {
+            const DWORD edges[] = {key.low - 1,  key.low,  key.low + 1,
+                                   key.high - 1, key.high, key.high + 1};
+            const DWORD value = (x + y) % 2 == 0 ? edges[(x + 3 * y) % 6]
+                                                 : static_cast<DWORD>(x * 4099 + y * 31337);
+            return static_cast<WORD>(value & 0xFFFFu);
+        };
+        FillThroughLock(glyph, word);
+        DDCOLORKEY colourKey{key.low, key.high};
+        glyph->SetColorKey(DDCKEY_SRCBLT, &colourKey);
+        for (LONG width = 1; width <= GLYPH_WIDTH; ++width)
+        {
+            FillThroughLock(g_backBuffer, Background);
+            RECT part{GLYPH_WIDTH - width, 0, GLYPH_WIDTH, GLYPH_HEIGHT};
+            ASSERT_EQ(
+                g_backBuffer->BltFast(7, 9, glyph, &part, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT),
+                DD_OK);
+            int wrong = 0;
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x)
+                {
+                    const int gx = x - 7 + part.left;
+                    const int gy = y - 9;
+                    const bool inside =
+                        gx >= part.left && gx < GLYPH_WIDTH && gy >= 0 && gy < GLYPH_HEIGHT;
+                    const WORD from = inside ? word(gx, gy) : WORD{0};
+                    const bool keyed = key.low <= 0xFFFF && from >= key.low && from <= key.high;
+                    const WORD expected = inside && !keyed ? from : Background(x, y);
+                    wrong += g_backBuffer->At(x, y) == expected ? 0 : 1;
+                }
+            EXPECT_EQ(wrong, 0) << "width " << width;
+        }
+    }
+    glyph->Release();
+}
+
 struct FillCase
 {
     RECT rect;
