@@ -15,6 +15,13 @@
 // zero and sees zero terms before column 1, so it holds zero there and the left edge needs no
 // case of its own inside the recurrence. Sums are taken modulo 2^16 like the plain loop's, so the
 // order of the additions does not change a word.
+//
+// Measured on Zen 3 and no faster than this form (within 3 %), so not kept: storing the middle
+// blocks straight into the surface instead of through the row buffer; running lane 8 one or two
+// blocks behind lane 7 so that the step needs one shuffle instead of two; transposing the next
+// block while the current block's steps run; building the halves with blends of whole-register
+// loads instead of inserts; one pass that makes B rows instead of quarter rows (a third slower);
+// a multiply in place of the shift in the step (slower: it lengthens the chain).
 #include "noise/smooth_simd.h"
 
 #include "noise/frame.h"
