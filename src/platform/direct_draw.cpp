@@ -99,6 +99,20 @@ void CopyWords(WORD* __restrict out, const WORD* __restrict in, std::size_t word
     std::memcpy(out + i, in + i, (words - i) * sizeof(WORD));
 }
 
+// A run of one word, eight at a time where the processor can: the sweep bar fills up to 240
+// words on each of 24 rows every frame.
+void FillWords(WORD* out, std::size_t words, WORD value)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fill = _mm_set1_epi16(static_cast<short>(value));
+    for (; i + 8 <= words; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fill);
+#endif
+    for (; i < words; ++i)
+        out[i] = value;
+}
+
 void CopyRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows)
 {
     // Whole surfaces of the same shape, as in the frame's copy to the back buffer: one block.
@@ -363,10 +377,7 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7, LPRECT, 
         return DDERR_SURFACEBUSY;
     const WORD fill = static_cast<WORD>(effects->dwFillColor & 0xFFFFu);
     for (LONG row = to.top; row < to.bottom; ++row)
-    {
-        WORD* out = &At(to.left, row);
-        std::fill(out, out + (to.right - to.left), fill);
-    }
+        FillWords(&At(to.left, row), static_cast<std::size_t>(to.right - to.left), fill);
     return DD_OK;
 }
 

@@ -206,6 +206,7 @@ TEST_F(StandInSurfaces, ColourFillSetsTheRectangleToTheLowHalfOfTheColour)
     OpenDisplay();
     const FillCase cases[] = {
         {{40, 180, 41, 204}, 0x07E0, true},    // a column one pixel wide, 24 high
+        {{40, 180, 53, 204}, 0x07E0, true},    // eight words and five more on each row
         {{40, 180, 40, 204}, 0x07E0, false},   // right equal to left: no area
         {{40, 180, 280, 180}, 0x07E0, false},  // bottom equal to top: no area
         {{5, 6, 7, 9}, 0x1234ABCDu, true},     // only 0xABCD counts
