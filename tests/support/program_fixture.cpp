@@ -3,18 +3,47 @@
 
 #include "app/main_window.h"
 #include "display/display.h"
+#include "noise/fast_fill.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
+#include "noise/smooth_simd.h"
 #include "osd/glyphs.h"
 #include "platform/stand_in.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string>
+
+namespace
+{
+
+// TVSTATIC_TEST_FORCE_PATHS=sse2 or plain runs a suite as a processor without AVX2 (or without
+// any vector path) would: the smoothing and the table fill take the named fallback.
+void ApplyForcedPaths()
+{
+    const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
+    if (forced == nullptr)
+        return;
+    const std::string name = forced;
+    if (name == "sse2")
+        ASSERT_TRUE(SetSmoothingPath(SmoothingPath::SSE2)) << "this build has no SSE2 path";
+    else if (name == "plain")
+        SetSmoothingPath(SmoothingPath::PLAIN);
+    else
+        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2 or plain, not " << name;
+    SetFillPath(FillPath::PLAIN);
+}
+
+} // namespace
 
 void ResetProgramGlobals()
 {
+    ApplyForcedPaths();
     g_randomState.fill(0);
     g_randomIndex = RANDOM_UNSEEDED;
     for (auto& table : g_noiseTables)
