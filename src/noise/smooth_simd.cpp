@@ -21,7 +21,8 @@
 // blocks behind lane 7 so that the step needs one shuffle instead of two; transposing the next
 // block while the current block's steps run; building the halves with blends of whole-register
 // loads instead of inserts; one pass that makes B rows instead of quarter rows (a third slower);
-// a multiply in place of the shift in the step (slower: it lengthens the chain).
+// a multiply in place of the shift in the step (slower: it lengthens the chain); making the next
+// strip's quarter rows in the same loop as this strip's copy-out (slower).
 #include "noise/smooth_simd.h"
 
 #include "noise/frame.h"
