@@ -16,6 +16,9 @@
 # expect_program_exit WANT
 #   Waits up to 10 s for the program to end and checks its exit code; calls the sourcing
 #   script's `fail` otherwise.
+# wait_for_program_window
+#   Waits up to 10 s for tvstatic's window, gives it half a second of frames on screen and
+#   prints its id; calls `fail` if the program ends first or no window comes.
 
 start_private_xvfb() {
     local screen=$1 log=$2 numberFile tries=0
@@ -58,4 +61,18 @@ expect_program_exit() {
     wait "$PROGRAM_PID" || rc=$?
     PROGRAM_PID=""
     [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
+}
+
+wait_for_program_window() {
+    local id="" tries=0
+    while [[ -z $id ]]; do
+        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
+        if [[ -z $id ]]; then
+            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
+            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
+            sleep 0.05
+        fi
+    done
+    sleep 0.5
+    echo "$id"
 }

@@ -45,21 +45,6 @@ start_program() {
     PROGRAM_PID=$!
 }
 
-# Prints the id of the program's window once it is mapped.
-wait_for_window() {
-    local id="" tries=0
-    while [[ -z $id ]]; do
-        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
-        if [[ -z $id ]]; then
-            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
-            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
-            sleep 0.05
-        fi
-    done
-    # Give it a few frames on screen.
-    sleep 0.5
-    echo "$id"
-}
 
 screenshot() {
     local name=$1
@@ -75,7 +60,7 @@ case $CASE in
 fullscreen)
     start_xvfb 1280x960x24
     start_program
-    id=$(wait_for_window)
+    id=$(wait_for_program_window)
     geometry=$(xwininfo -id "$id")
     grep -q 'Absolute upper-left X:  0$' <<<"$geometry" || fail "window not at x 0"
     grep -q 'Absolute upper-left Y:  0$' <<<"$geometry" || fail "window not at y 0"
@@ -99,7 +84,7 @@ letterbox)
     # 1024 x 768 takes 3x (960 x 720) with black bars of 32 and 24 pixels around it.
     start_xvfb 1024x768x24
     start_program
-    wait_for_window >/dev/null
+    wait_for_program_window >/dev/null
     screenshot letterbox-label
     check_frame "$OUTDIR/letterbox-label.xwd" label --scale 3
     xdotool key Escape
@@ -108,7 +93,7 @@ letterbox)
 raw16)
     start_xvfb 320x240x16
     start_program
-    wait_for_window >/dev/null
+    wait_for_program_window >/dev/null
     screenshot raw16-label
     check_frame "$OUTDIR/raw16-label.xwd" label --scale 1 --raw16
     xdotool key Escape
@@ -117,14 +102,14 @@ raw16)
 close)
     start_xvfb 320x240x16
     start_program
-    id=$(wait_for_window)
+    id=$(wait_for_program_window)
     "$CLOSE_WINDOW" "$id" || fail "could not send WM_DELETE_WINDOW"
     expect_program_exit 0
     ;;
 sigterm)
     start_xvfb 320x240x16
     start_program
-    wait_for_window >/dev/null
+    wait_for_program_window >/dev/null
     kill -TERM "$PROGRAM_PID"
     expect_program_exit 0
     ;;

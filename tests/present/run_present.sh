@@ -61,18 +61,6 @@ start_program() {
     PROGRAM_PID=$!
 }
 
-wait_for_window() {
-    local id="" tries=0
-    while [[ -z $id ]]; do
-        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
-        if [[ -z $id ]]; then
-            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
-            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
-            sleep 0.05
-        fi
-    done
-    sleep 0.5
-}
 
 # The two counts: renderer presents, window surface updates.
 read_counts() {
@@ -130,14 +118,14 @@ case $CASE in
 surface-*)
     start_xvfb "${CASE#surface-}"
     start_program
-    wait_for_window
+    wait_for_program_window >/dev/null
     measure surface
     stop_program
     ;;
 renderer)
     start_xvfb 1280x960x24
     start_program TVSTATIC_PROBE_GL_NAME="Probe GPU"
-    wait_for_window
+    wait_for_program_window >/dev/null
     measure renderer
     screenshot renderer-label
     "$FRAME_CHECK" "$OUTDIR/renderer-label.xwd" label --scale 4 || fail "frame check failed"
@@ -147,7 +135,7 @@ exposed)
     # 1024 x 768 is 3x with bars of 32 pixels at the sides; a white window covers the left one.
     start_xvfb 1024x768x24
     start_program
-    wait_for_window
+    wait_for_program_window >/dev/null
     coproc COVER { "$MAKE_WINDOW" 32 768 0 0; }
     HELPER_PID=$COVER_PID
     read -r -t 10 _ <&"${COVER[0]}" || fail "make_window printed no id"

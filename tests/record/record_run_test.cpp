@@ -532,6 +532,15 @@ struct GifRead
     }
 };
 
+// Opens a GIF and reads all of it into `read`.
+void SlurpGif(GifRead& read, const std::string& path)
+{
+    int error = 0;
+    read.gif = DGifOpenFileName(path.c_str(), &error);
+    ASSERT_NE(read.gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(read.gif), GIF_OK) << GifErrorString(read.gif->Error);
+}
+
 // The colours of one slurped image, as RGB.
 std::vector<Rgb8> GifImageColours(const GifFileType* gif, int index)
 {
@@ -567,10 +576,7 @@ TEST_F(RecorderRun, GifIsTimedByTheClockAndLoops)
               0);
     const auto frames = ReadRaw(Path("out.raw"));
     GifRead read;
-    int error = 0;
-    read.gif = DGifOpenFileName(Path("out.gif").c_str(), &error);
-    ASSERT_NE(read.gif, nullptr) << GifErrorString(error);
-    ASSERT_EQ(DGifSlurp(read.gif), GIF_OK) << GifErrorString(read.gif->Error);
+    ASSERT_NO_FATAL_FAILURE(SlurpGif(read, Path("out.gif")));
     EXPECT_EQ(read.gif->SWidth, 640);
     EXPECT_EQ(read.gif->SHeight, 480);
 
@@ -612,10 +618,7 @@ TEST_F(RecorderRun, GifAtTenFramesASecondKeepsEveryFrame)
               0);
     const auto frames = ReadRaw(Path("out.raw"));
     GifRead read;
-    int error = 0;
-    read.gif = DGifOpenFileName(Path("out.gif").c_str(), &error);
-    ASSERT_NE(read.gif, nullptr);
-    ASSERT_EQ(DGifSlurp(read.gif), GIF_OK);
+    ASSERT_NO_FATAL_FAILURE(SlurpGif(read, Path("out.gif")));
     ASSERT_EQ(read.gif->ImageCount, 5);
     for (int i = 0; i < 5; ++i)
     {

@@ -41,7 +41,8 @@ template <typename Value> void FillThroughLock(IDirectDrawSurface7* surface, Val
     surface->Unlock(nullptr);
 }
 
-IDirectDrawSurface7* MakeKeyedGlyph()
+// An off-screen surface of a glyph's size, as the program makes one for each character.
+IDirectDrawSurface7* MakeGlyphSizedSurface()
 {
     DDSURFACEDESC2 description{};
     description.dwSize = sizeof(description);
@@ -49,8 +50,14 @@ IDirectDrawSurface7* MakeKeyedGlyph()
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
     description.dwWidth = GLYPH_WIDTH;
     description.dwHeight = GLYPH_HEIGHT;
-    IDirectDrawSurface7* glyph = nullptr;
-    g_directDraw->CreateSurface(&description, &glyph, nullptr);
+    IDirectDrawSurface7* surface = nullptr;
+    g_directDraw->CreateSurface(&description, &surface, nullptr);
+    return surface;
+}
+
+IDirectDrawSurface7* MakeKeyedGlyph()
+{
+    IDirectDrawSurface7* glyph = MakeGlyphSizedSurface();
     DDCOLORKEY key{0, 0};
     glyph->SetColorKey(DDCKEY_SRCBLT, &key);
     FillThroughLock(glyph, GlyphPixel);
@@ -312,14 +319,7 @@ TEST_F(StandInSurfaces, NewSurfacesAreAllZero)
         OpenDisplay(extra);
         IDirectDrawSurface7* glyph = MakeKeyedGlyph();
         glyph->Release();
-        DDSURFACEDESC2 description{};
-        description.dwSize = sizeof(description);
-        description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-        description.dwWidth = GLYPH_WIDTH;
-        description.dwHeight = GLYPH_HEIGHT;
-        IDirectDrawSurface7* fresh = nullptr;
-        g_directDraw->CreateSurface(&description, &fresh, nullptr);
+        IDirectDrawSurface7* fresh = MakeGlyphSizedSurface();
         for (IDirectDrawSurface7* surface : {g_primary, g_backBuffer, g_workSurface, fresh})
         {
             DDSURFACEDESC2 locked{};
