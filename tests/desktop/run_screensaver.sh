@@ -6,7 +6,13 @@
 #   run_screensaver.sh CASE TVSTATIC MAKE_WINDOW FRAME_CHECK OUTDIR
 #
 # CASE: WxH:SCALE (draw into a WxH window, picture at that whole-number scale), preview
-# (a 160x120 window, picture scaled down), bad-id (values that are no window id).
+# (a 160x120 window, picture scaled down), resize (the window resized under it and back),
+# host-gone (the window destroyed under it), term-then-destroy (SIGTERM, then the window
+# destroyed at once, as the framework unblanks), bad-id (values that are no window id, an id
+# of no window, a pixmap's id).
+#
+# In a framework's window SIGTERM keeps its default action: the program ends by the signal
+# (status 143), as every display mode does.
 # Screenshots (xwd and PNG) are left in OUTDIR for a person to look at.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
@@ -54,6 +60,25 @@ make_window() {
     HELPER_PID=$WINDOW_PID
     read -r -t 10 WINDOW_ID <&"${WINDOW[0]}" || fail "make_window printed no id"
     [[ $WINDOW_ID == 0x* ]] || fail "make_window printed '$WINDOW_ID'"
+}
+
+# Sends a command to the helper and waits for its "ok".
+window_command() {
+    local answer
+    echo "$*" >&"${WINDOW[1]}"
+    read -r -t 10 answer <&"${WINDOW[0]}" || fail "make_window did not answer '$*'"
+    [[ $answer == ok ]] || fail "make_window answered '$answer' to '$*'"
+}
+
+# Waits up to 3 s for the window's picture to pass the frame check at SCALE.
+wait_for_fit() {
+    local scale=$1 tries=0
+    until shot "$NAME" && "$FRAME_CHECK" "$OUTDIR/$NAME.xwd" label --scale "$scale" \
+        >"$OUTDIR/$NAME.check" 2>&1; do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended after the resize"
+        ((++tries > 30)) && fail "picture not re-fitted at scale $scale: $(cat "$OUTDIR/$NAME.check")"
+        sleep 0.1
+    done
 }
 
 # Windows that are mapped on the screen: "id" per line, the root's whole tree.
@@ -116,7 +141,34 @@ case $CASE in
     shot "$NAME-later"
     cmp -s "$OUTDIR/$NAME.xwd" "$OUTDIR/$NAME-later.xwd" && fail "the static does not move"
     kill -TERM "$PROGRAM_PID"
+    expect_program_exit 143
+    [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
+    ;;
+resize)
+    # The framework resizes its window when the screen's size changes; the picture follows.
+    run_in_window 640 480
+    wait_for_fit 2
+    window_command resize 400 300
+    wait_for_fit 1
+    cp "$OUTDIR/$NAME.xwd" "$OUTDIR/$NAME-400x300.xwd"
+    window_command resize 640 480
+    wait_for_fit 2
+    kill -TERM "$PROGRAM_PID"
+    expect_program_exit 143
+    [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
+    ;;
+host-gone)
+    # The host destroys its window while the program draws: a quiet end with code 0.
+    run_in_window 640 480
+    window_command destroy
     expect_program_exit 0
+    [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
+    ;;
+term-then-destroy)
+    run_in_window 640 480
+    kill -TERM "$PROGRAM_PID"
+    window_command destroy
+    expect_program_exit 143
     [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
     ;;
 preview)
@@ -128,7 +180,7 @@ preview)
     awk -v m="$mean" 'BEGIN { exit !(m > 0.2 && m < 0.8) }' || fail "mean brightness $mean"
     awk -v g="$green" 'BEGIN { exit !(g > 0.002) }' || fail "no green label (share $green)"
     kill -TERM "$PROGRAM_PID"
-    expect_program_exit 0
+    expect_program_exit 143
     ;;
 bad-id)
     start_xvfb
@@ -142,6 +194,20 @@ bad-id)
         grep -q '^tvstatic: .*XSCREENSAVER_WINDOW is not a window id' "$OUTDIR/$NAME.stderr" ||
             fail "'$value': unexpected stderr"
         [[ ! -s $OUTDIR/$NAME.stdout ]] || fail "'$value': wrote to stdout"
+    done
+    # Well-formed ids of no window: one that nothing has, and a pixmap's.
+    coproc WINDOW { "$MAKE_WINDOW" --pixmap; }
+    HELPER_PID=$WINDOW_PID
+    read -r -t 10 pixmap <&"${WINDOW[0]}" || fail "make_window printed no pixmap id"
+    for value in 0x1fffff00 "$pixmap"; do
+        rc=0
+        XSCREENSAVER_WINDOW=$value timeout 10 "$TVSTATIC" --root >"$OUTDIR/$NAME.stdout" \
+            2>"$OUTDIR/$NAME.stderr" || rc=$?
+        [[ $rc -eq 1 ]] || fail "'$value': exit code $rc, expected 1"
+        [[ $(wc -l <"$OUTDIR/$NAME.stderr") -eq 1 ]] ||
+            fail "'$value': stderr is not one line"
+        grep -q "^tvstatic: .*XSCREENSAVER_WINDOW names no window: $value " \
+            "$OUTDIR/$NAME.stderr" || fail "'$value': unexpected stderr"
     done
     [[ -z $(mapped_windows) ]] || fail "a window was mapped"
     ;;

@@ -49,9 +49,9 @@ if(TARGET tvstatic AND TARGET platform_sdl)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/desktop)
 
     # A window as large as one picture, two pictures, and a wide one with bars at the sides;
-    # the framework's small preview; values that are no window id. The picture checker is the
-    # end-to-end suite's.
-    foreach(case 400x300:1 640x480:2 800x540:2 preview bad-id)
+    # the framework's small preview; a window resized, destroyed, or destroyed right after
+    # SIGTERM; values and ids that are no window. The picture checker is the end-to-end suite's.
+    foreach(case 400x300:1 640x480:2 800x540:2 preview resize host-gone term-then-destroy bad-id)
         string(REPLACE ":" "-at-" name ${case})
         add_test(NAME desktop.screensaver.${name}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_screensaver.sh ${case}

@@ -161,7 +161,8 @@ screensaver)
     rc=0
     wait "$PROGRAM_PID" || rc=$?
     PROGRAM_PID=""
-    [[ $rc -eq 0 ]] || fail "exit code $rc after SIGTERM, expected 0"
+    # In a framework's window SIGTERM keeps its default action, as for every display mode.
+    [[ $rc -eq 143 ]] || fail "exit code $rc after SIGTERM, expected 143 (ended by the signal)"
     ;;
 *)
     fail "unknown case"

@@ -7,6 +7,7 @@
 #include "platform/stand_in.h"
 #include "screensaver.h"
 #include "window_surface.h"
+#include "x11_host.h"
 
 #include <SDL.h>
 
@@ -37,6 +38,8 @@ struct SdlDisplay
     Clock::duration refreshPeriod{};
     Clock::time_point lastPresent{};
     bool presentedBefore = false;
+    // The host's window is gone and the close that ends the program has been posted.
+    bool closePosted = false;
 };
 
 SdlDisplay s_display;
@@ -126,7 +129,16 @@ bool BackendOpen(std::string& error)
         return false;
     const bool foreign = screensaver == ScreensaverRequest::WINDOW;
     if (foreign)
+    {
+        if (!HostWindowUsable(screensaverWindow, error))
+            return false;
         AllowScreensaver();
+        // The framework ends a display mode with SIGTERM and destroys its window at once: the
+        // signal's own action ends the program before it can draw into a window that is gone,
+        // as it ends every other display mode.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
+    InstallXErrorHandlers(foreign ? screensaverWindow : 0);
     RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -151,8 +163,6 @@ bool BackendOpen(std::string& error)
     // Placed at (0, 0) with the desktop's size: without a window manager a smaller request
     // would stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the
     // display mode, so nothing is left behind if the program dies.
-    // A screen saver's window is drawn into as it is, at its size, through its window surface
-    // or the software renderer: the framework's window need not be able to take OpenGL.
     s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow)
                                : SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
                                                   SDL_WINDOW_FULLSCREEN_DESKTOP |
@@ -163,14 +173,13 @@ bool BackendOpen(std::string& error)
         BackendClose();
         return false;
     }
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
-    // Smaller than one frame, the picture is shrunk by the renderer.
-    const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
     if (foreign)
     {
-        if (fits && WindowSurfaceOpen(s_display.window))
+        // A screen saver's window is drawn into as it is, at whatever size it has and gets,
+        // through its window surface (shrunk to fit below one frame) or the software renderer:
+        // the framework's window need not be able to take OpenGL.
+        WatchHostWindow(s_display.window);
+        if (WindowSurfaceOpen(s_display.window))
         {
             s_display.onSurface = true;
             return true;
@@ -179,6 +188,11 @@ bool BackendOpen(std::string& error)
     }
     else
     {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
+        // Smaller than one frame, the picture is shrunk by the renderer.
+        const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
         s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
         // A software OpenGL (Mesa's llvmpipe on a virtual or GPU-less X server) costs most of a
         // core at 60 presents a second for a picture that the window surface gets from a table
@@ -254,6 +268,9 @@ void BackendBeginPass() {}
 
 void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
 {
+    // The host's window is gone: nothing is left to draw into while the program winds down.
+    if (HostWindowGone())
+        return;
     if (s_display.onSurface)
     {
         // No vertical sync on this path: the pacing alone holds it to the refresh rate. A
@@ -282,6 +299,13 @@ void BackendPumpEvents()
         HWND window = StandInMainWindow();
         if (window == nullptr)
             continue;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            s_display.renderer != nullptr)
+        {
+            // A screen saver's window follows the screen's size; the window surface re-fits by
+            // itself when SDL hands it a new surface.
+            ChooseScaling();
+        }
         if (event.type == SDL_KEYDOWN)
         {
             // Repeats too: the program treats every key-down, held or not, as a command.
@@ -302,6 +326,13 @@ void BackendPumpEvents()
             // destruction ends the program with code 0.
             PostMessageA(window, WM_CLOSE, 0, 0);
         }
+    }
+    // The host destroyed its window: it is done with the display mode, and the program ends as
+    // if its own window had been closed, with code 0.
+    if (HostWindowGone() && !s_display.closePosted && StandInMainWindow() != nullptr)
+    {
+        s_display.closePosted = true;
+        PostMessageA(StandInMainWindow(), WM_CLOSE, 0, 0);
     }
 }
 

@@ -23,9 +23,8 @@ bool RendererDrawsInSoftware(SDL_Renderer* renderer);
 // the surface cannot be had or has a pixel size other than 2 or 4 bytes.
 bool WindowSurfaceOpen(SDL_Window* window);
 
-// The surface must be taken again (the window's size changed) or sent whole (part of the
-// window was uncovered and the X server kept no copy of it).
-void WindowSurfaceResized();
+// The surface must be sent whole: part of the window was uncovered and the X server kept no
+// copy of it. A resize needs no call: the present sees SDL's new surface and re-fits.
 void WindowSurfaceExposed();
 
 // Draws the frame at the largest whole-number scale that fits, centred on black, and sends it
