@@ -11,6 +11,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a virtual X server: Xvfb, keys, screenshots, window info
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
+    # the screen saver daemon, for the runs under it
+    xscreensaver
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes

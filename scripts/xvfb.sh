@@ -1,11 +1,12 @@
 # Sourced by the scripts that run programs on a private X screen: a shell function library,
 # not a program.
 #
-# start_private_xvfb SCREEN LOG
-#   Starts Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH), its messages in LOG, on a display number it
-#   picks itself (-displayfd, so that runs in parallel never race for one), with -noreset so
-#   that settings made while it runs survive its last client going. Waits until it answers,
-#   then exports DISPLAY and sets XVFB_PID. Returns 1 if it does not come up.
+# start_private_xvfb SCREEN LOG [ARGUMENT...]
+#   Starts Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH) and any further ARGUMENTs, its messages in
+#   LOG, on a display number it picks itself (-displayfd, so that runs in parallel never race
+#   for one), with -noreset so that settings made while it runs survive its last client going.
+#   Waits until it answers, then exports DISPLAY and sets XVFB_PID. Returns 1 if it does not
+#   come up.
 # stop_private_xvfb
 #   Ends that Xvfb, if any, and waits for it.
 #
@@ -22,8 +23,9 @@
 
 start_private_xvfb() {
     local screen=$1 log=$2 numberFile tries=0
+    shift 2
     numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numberFile" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$numberFile" 2>"$log" &
     XVFB_PID=$!
     until [[ -s $numberFile ]] && xdpyinfo -display ":$(<"$numberFile")" >/dev/null 2>&1; do
         if ! kill -0 "$XVFB_PID" 2>/dev/null || ((++tries > 200)); then

@@ -61,6 +61,12 @@ if(TARGET tvstatic AND TARGET platform_sdl)
             RUN_SERIAL TRUE)
     endforeach()
 
+    # Under the real daemon: ten blank, resize and unblank cycles with a clean log.
+    add_test(NAME desktop.xscreensaver
+        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_xscreensaver.sh $<TARGET_FILE:tvstatic>
+            $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/xscreensaver 10)
+    set_tests_properties(desktop.xscreensaver PROPERTIES LABELS desktop TIMEOUT 180)
+
     # The reading of XSCREENSAVER_WINDOW, without a display.
     add_executable(tvstatic_screensaver_tests ${TVSTATIC_DESKTOP_TESTS}/screensaver_test.cpp
         ${CMAKE_SOURCE_DIR}/src/platform/sdl/screensaver.cpp)

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Runs tvstatic under the real xscreensaver daemon on a private Xvfb, as a user would have it:
+# each cycle blanks the screen, checks the static in the daemon's window, changes the screen's
+# size with RandR and checks that the same tvstatic follows it, then unblanks and times how
+# long tvstatic takes to end. At the end the daemon's log must hold no X error and no abnormal
+# exit of a display mode.
+#
+#   run_xscreensaver.sh TVSTATIC FRAME_CHECK OUTDIR [CYCLES]
+#
+# The daemon does not run display modes as root: as root it runs as the user nobody, with a
+# fresh home of its own. Screenshots (xwd and PNG) and the daemon's log are left in OUTDIR.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+TVSTATIC=$1
+FRAME_CHECK=$2
+OUTDIR=$3
+CYCLES=${4:-10}
+mkdir -p "$OUTDIR"
+NAME=xscreensaver
+LOG=$OUTDIR/$NAME.log
+
+XVFB_PID=""
+DAEMON_PID=""
+HOME_DIR=""
+
+cleanup() {
+    if [[ -n $DAEMON_PID ]]; then
+        kill -TERM -- "-$DAEMON_PID" 2>/dev/null || true
+        wait "$DAEMON_PID" 2>/dev/null || true
+    fi
+    stop_private_xvfb
+    [[ -n $HOME_DIR ]] && rm -rf "$HOME_DIR"
+    return 0
+}
+trap cleanup EXIT
+
+fail() {
+    echo "xscreensaver: FAIL: $*" >&2
+    if [[ -s $LOG ]]; then
+        echo "--- the daemon's log, last lines:" >&2
+        tail -n 30 "$LOG" >&2
+    fi
+    exit 1
+}
+
+command -v xscreensaver >/dev/null || fail "xscreensaver is not installed"
+
+# Both sizes are 4:3 with room left over: 960x720 at (32, 24) and 640x480 at (80, 60).
+SIZES=(1024x768 800x600)
+SCALES=(3 2)
+start_private_xvfb 1024x768x24 "$OUTDIR/$NAME.xvfb.log" -ac || fail "Xvfb did not come up"
+# The 800x600 mode, for RandR to switch to and back.
+xrandr --newmode 800x600 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync 2>/dev/null || true
+xrandr --addmode screen 800x600 || fail "cannot add the 800x600 mode"
+
+# A home the daemon's user owns, with a settings file that runs tvstatic alone, and a copy of
+# tvstatic it can reach whatever the build folder's permissions.
+HOME_DIR=$(mktemp -d)
+chmod 755 "$HOME_DIR"
+cp "$TVSTATIC" "$HOME_DIR/tvstatic"
+cat >"$HOME_DIR/.xscreensaver" <<EOF
+mode:		one
+selected:	0
+verbose:	True
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+timeout:	1:00:00
+programs:	"TV Static"  $HOME_DIR/tvstatic --root \n
+EOF
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    chown -R 65534:65534 "$HOME_DIR"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+setsid "${as_user[@]}" env -i HOME="$HOME_DIR" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+    xscreensaver -no-splash -verbose >"$LOG" 2>&1 &
+DAEMON_PID=$!
+tries=0
+until xscreensaver-command -version >/dev/null 2>&1; do
+    kill -0 "$DAEMON_PID" 2>/dev/null || fail "the daemon ended at start-up"
+    ((++tries > 100)) && fail "the daemon did not answer after 10 s"
+    sleep 0.1
+done
+
+# A process that has ended stays a zombie until its parent reaps it; that is ended too.
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [[ $state != Z* ]]
+}
+
+tvstatic_pid() {
+    pgrep -f "^$HOME_DIR/tvstatic" | head -n 1 || true
+}
+
+# Waits up to 5 s for the root window to pass the frame check at the given scale.
+wait_for_picture() {
+    local scale=$1 shot=$2 tries=0
+    until xwd -root -silent >"$OUTDIR/$shot.xwd" &&
+        "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$scale" >"$OUTDIR/$shot.check" 2>&1; do
+        ((++tries > 50)) && fail "no whole picture at scale $scale: $(cat "$OUTDIR/$shot.check")"
+        sleep 0.1
+    done
+    convert "xwd:$OUTDIR/$shot.xwd" "$OUTDIR/$shot.png" 2>/dev/null || true
+}
+
+# Prints the share of one core that process PID used over one second.
+cpu_share() {
+    local pid=$1 before after ticks
+    ticks=$(getconf CLK_TCK)
+    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    echo "$(((after - before) * 100 / ticks)) %"
+}
+
+set_screen_size() {
+    xrandr --output screen --mode "$1" || fail "xrandr could not switch to $1"
+}
+
+for ((cycle = 1; cycle <= CYCLES; ++cycle)); do
+    first=$(((cycle - 1) % 2))
+    second=$((1 - first))
+    xscreensaver-command -activate >/dev/null || fail "cycle $cycle: -activate refused"
+    tries=0
+    pid=""
+    while [[ -z $pid ]]; do
+        ((++tries > 100)) && fail "cycle $cycle: tvstatic did not start"
+        sleep 0.1
+        pid=$(tvstatic_pid)
+    done
+    wait_for_picture "${SCALES[first]}" "$NAME-$cycle-${SIZES[first]}"
+    ((cycle == 1)) && echo "tvstatic at ${SIZES[first]}: $(cpu_share "$pid") of one core"
+
+    set_screen_size "${SIZES[second]}"
+    wait_for_picture "${SCALES[second]}" "$NAME-$cycle-${SIZES[second]}"
+    [[ $(tvstatic_pid) == "$pid" ]] || fail "cycle $cycle: tvstatic was restarted by the resize"
+
+    # The command waits for the daemon's answer, which may come after the unblank: the time
+    # runs from the request.
+    start=$(date +%s%N)
+    xscreensaver-command -deactivate >/dev/null 2>&1 &
+    command_pid=$!
+    while running "$pid"; do
+        (($(date +%s%N) - start > 5000000000)) && fail "cycle $cycle: tvstatic still runs 5 s on"
+        sleep 0.005
+    done
+    ended=$((($(date +%s%N) - start) / 1000000))
+    wait "$command_pid" || fail "cycle $cycle: -deactivate refused"
+    echo "cycle $cycle: ${SIZES[first]} -> ${SIZES[second]}, tvstatic ended ${ended} ms after" \
+        "-deactivate was sent"
+done
+
+xscreensaver-command -exit >/dev/null 2>&1 || true
+wait "$DAEMON_PID" 2>/dev/null || true
+DAEMON_PID=""
+if grep -n 'X Error\|exited abnormally\|tvstatic:' "$LOG" >&2; then
+    fail "the daemon's log holds the lines above"
+fi
+started=$(grep -c 'launched.*tvstatic\|forked.*tvstatic' "$LOG" || true)
+echo "xscreensaver: $CYCLES cycles, $started starts logged, log clean"
