@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// The size of every frame a backend presents: the program's 320 x 240 display mode.
+constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_HEIGHT = 240;
+
 // Opens the display and its window, not yet shown. Called once by the executable's start-up
 // before the program's entry; on failure it fills `error` with the reason and returns false.
 bool BackendOpen(std::string& error);

@@ -10,29 +10,38 @@
 #include "x11_host.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
 namespace
 {
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 240;
 constexpr int FALLBACK_REFRESH_HZ = 60;
 
 using Clock = std::chrono::steady_clock;
+
+// How frames reach the screen.
+enum class PresentPath
+{
+    GPU_RENDERER,      // the accelerated renderer; presents wait for vertical blank
+    WINDOW_SURFACE,    // the window's own surface, filled directly; paced, no vertical sync
+    SOFTWARE_RENDERER, // SDL's software renderer, for a screen saver's window without one
+};
 
 struct SdlDisplay
 {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    // Presents go to the window's surface instead of the renderer, which then does not exist.
-    bool onSurface = false;
+    // On the window surface's path the renderer and its texture do not exist.
+    PresentPath path = PresentPath::GPU_RENDERER;
     int desktopWidth = 0;
     int desktopHeight = 0;
     Clock::duration refreshPeriod{};
@@ -119,26 +128,8 @@ void ChooseScaling()
     SDL_RenderSetLogicalSize(s_display.renderer, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
-} // namespace
-
-bool BackendOpen(std::string& error)
+bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& error)
 {
-    std::uint32_t screensaverWindow = 0;
-    const ScreensaverRequest screensaver = ScreensaverRequested(screensaverWindow, error);
-    if (screensaver == ScreensaverRequest::INVALID)
-        return false;
-    const bool foreign = screensaver == ScreensaverRequest::WINDOW;
-    if (foreign)
-    {
-        if (!HostWindowUsable(screensaverWindow, error))
-            return false;
-        AllowScreensaver();
-        // The framework ends a display mode with SIGTERM and destroys its window at once: the
-        // signal's own action ends the program before it can draw into a window that is gone,
-        // as it ends every other display mode.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    }
-    InstallXErrorHandlers(foreign ? screensaverWindow : 0);
     RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -174,47 +165,24 @@ bool BackendOpen(std::string& error)
         return false;
     }
     if (foreign)
-    {
-        // A screen saver's window is drawn into as it is, at whatever size it has and gets,
-        // through its window surface (shrunk to fit below one frame) or the software renderer:
-        // the framework's window need not be able to take OpenGL.
         WatchHostWindow(s_display.window);
-        if (WindowSurfaceOpen(s_display.window))
-        {
-            s_display.onSurface = true;
-            return true;
-        }
-        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    else
-    {
-        int windowWidth = 0;
-        int windowHeight = 0;
-        SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
-        // Smaller than one frame, the picture is shrunk by the renderer.
-        const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
-        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        // A software OpenGL (Mesa's llvmpipe on a virtual or GPU-less X server) costs most of a
-        // core at 60 presents a second for a picture that the window surface gets from a table
-        // lookup and row copies. A real GPU keeps the renderer and its vertical sync.
-        if (fits && (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
-        {
-            if (s_display.renderer != nullptr)
-                SDL_DestroyRenderer(s_display.renderer);
-            s_display.renderer = nullptr;
-            if (WindowSurfaceOpen(s_display.window))
-            {
-                s_display.onSurface = true;
-                return true;
-            }
-            s_display.renderer =
-                SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        }
-    }
+    return true;
+}
+
+bool UseWindowSurface()
+{
+    if (!WindowSurfaceOpen(s_display.window))
+        return false;
+    s_display.path = PresentPath::WINDOW_SURFACE;
+    return true;
+}
+
+// Completes a renderer path with its streaming texture and its scaling.
+bool UseRenderer(PresentPath path, std::string& error)
+{
     if (s_display.renderer == nullptr)
     {
         error = Reason("cannot create a renderer");
-        BackendClose();
         return false;
     }
     s_display.texture = SDL_CreateTexture(s_display.renderer, SDL_PIXELFORMAT_RGB565,
@@ -222,16 +190,124 @@ bool BackendOpen(std::string& error)
     if (s_display.texture == nullptr)
     {
         error = Reason("cannot create the 320x240 RGB565 texture");
+        return false;
+    }
+    s_display.path = path;
+    ChooseScaling();
+    return true;
+}
+
+// Case-insensitive search for a lower-case word.
+bool Contains(const char* text, const char* word)
+{
+    const std::size_t length = std::strlen(word);
+    for (const char* at = text; *at != '\0'; ++at)
+    {
+        std::size_t i = 0;
+        while (i < length && at[i] != '\0' &&
+               std::tolower(static_cast<unsigned char>(at[i])) ==
+                   static_cast<unsigned char>(word[i]))
+            ++i;
+        if (i == length)
+            return true;
+    }
+    return false;
+}
+
+// True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
+// driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Called right after creating the
+// renderer, while its GL context is still the current one.
+bool RendererDrawsInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr)
+        return false;
+    using GetStringFunction = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr)
+        return false;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    if (name == nullptr)
+        return false;
+    return Contains(name, "llvmpipe") || Contains(name, "softpipe") || Contains(name, "swrast") ||
+           Contains(name, "software rasterizer");
+}
+
+SDL_Renderer* CreateGpuRenderer()
+{
+    return SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+}
+
+// A screen saver's window is drawn into as it is, at whatever size it has and gets, through
+// its window surface (shrunk to fit below one frame) or else the software renderer: the
+// framework's window need not be able to take OpenGL. The program's own window keeps the GPU
+// renderer and its vertical sync, unless that renderer draws in software (Mesa's llvmpipe on a
+// virtual or GPU-less X server), which costs most of a core at 60 presents a second for a
+// picture that the window surface gets from a table lookup and row copies. Smaller than one
+// frame, the picture is shrunk by the renderer.
+bool OpenPresentPath(bool foreign, std::string& error)
+{
+    if (foreign)
+    {
+        if (UseWindowSurface())
+            return true;
+        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE);
+        return UseRenderer(PresentPath::SOFTWARE_RENDERER, error);
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
+    const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
+    s_display.renderer = CreateGpuRenderer();
+    if (fits && (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
+    {
+        if (s_display.renderer != nullptr)
+            SDL_DestroyRenderer(s_display.renderer);
+        s_display.renderer = nullptr;
+        if (UseWindowSurface())
+            return true;
+        s_display.renderer = CreateGpuRenderer();
+    }
+    return UseRenderer(PresentPath::GPU_RENDERER, error);
+}
+
+} // namespace
+
+bool BackendOpen(std::string& error)
+{
+    std::uint32_t screensaverWindow = 0;
+    const ScreensaverRequest screensaver = ScreensaverRequested(screensaverWindow, error);
+    if (screensaver == ScreensaverRequest::INVALID)
+        return false;
+    const bool foreign = screensaver == ScreensaverRequest::WINDOW;
+    if (foreign)
+    {
+        if (!HostWindowUsable(screensaverWindow, error))
+            return false;
+        AllowScreensaver();
+        // The framework ends a display mode with SIGTERM and destroys its window at once: the
+        // signal's own action ends the program before it can draw into a window that is gone,
+        // as it ends every other display mode.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
+    InstallXErrorHandlers(foreign ? screensaverWindow : 0);
+    if (!OpenWindow(foreign, screensaverWindow, error))
+        return false;
+    if (!OpenPresentPath(foreign, error))
+    {
         BackendClose();
         return false;
     }
-    ChooseScaling();
     return true;
 }
 
 void BackendClose()
 {
-    if (s_display.onSurface)
+    if (s_display.path == PresentPath::WINDOW_SURFACE)
         WindowSurfaceClose();
     if (s_display.texture != nullptr)
         SDL_DestroyTexture(s_display.texture);
@@ -271,10 +347,9 @@ void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int
     // The host's window is gone: nothing is left to draw into while the program winds down.
     if (HostWindowGone())
         return;
-    if (s_display.onSurface)
+    if (s_display.path == PresentPath::WINDOW_SURFACE)
     {
-        // No vertical sync on this path: the pacing alone holds it to the refresh rate. A
-        // surface lost for good leaves the window as it is, and the program running.
+        // No vertical sync on this path: the pacing alone holds it to the refresh rate.
         WindowSurfacePresent(pixels, pitchPixels, width, height);
         PaceToRefresh();
         return;
@@ -315,7 +390,7 @@ void BackendPumpEvents()
                 PostMessageA(window, WM_KEYDOWN, virtualKey, 0);
         }
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
-                 s_display.onSurface)
+                 s_display.path == PresentPath::WINDOW_SURFACE)
         {
             // The X server keeps no copy of the bars; the next present sends them again.
             WindowSurfaceExposed();

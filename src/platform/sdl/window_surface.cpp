@@ -3,16 +3,13 @@
 // picture centred on black bars that are cleared once per surface, and only the picture sent.
 #include "window_surface.h"
 
-#include <SDL_opengl.h>
+#include "platform/backend.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace
 {
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 240;
 constexpr int WORD_COUNT = 65536;
 
 struct SurfaceState
@@ -37,22 +34,6 @@ SurfaceState s_surface;
 // The surface pixel of every RGB565 word; 16-bit surfaces use the low half.
 std::uint32_t s_wordToPixel[WORD_COUNT];
 std::uint32_t s_tableFormat = SDL_PIXELFORMAT_UNKNOWN;
-
-bool Contains(const char* text, const char* word)
-{
-    const std::size_t length = std::strlen(word);
-    for (const char* at = text; *at != '\0'; ++at)
-    {
-        std::size_t i = 0;
-        while (i < length && at[i] != '\0' &&
-               std::tolower(static_cast<unsigned char>(at[i])) ==
-                   static_cast<unsigned char>(word[i]))
-            ++i;
-        if (i == length)
-            return true;
-    }
-    return false;
-}
 
 // Each channel spread over 0..255 as floor(v * 255 / max), as SDL's own conversions do, so
 // that the top bits of every screen channel give the word back.
@@ -217,26 +198,6 @@ bool UsableSurface(const SDL_Surface* surface)
 
 } // namespace
 
-bool RendererDrawsInSoftware(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0)
-        return false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0)
-        return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr)
-        return false;
-    using GetStringFunction = const GLubyte*(APIENTRY*)(GLenum);
-    auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr)
-        return false;
-    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
-    if (name == nullptr)
-        return false;
-    return Contains(name, "llvmpipe") || Contains(name, "softpipe") || Contains(name, "swrast") ||
-           Contains(name, "software rasterizer");
-}
-
 void PreferPlainWindowSurfaces()
 {
     // Read once, when the first window surface is made; later changes have no effect.
@@ -259,19 +220,19 @@ void WindowSurfaceExposed()
     s_surface.sendWhole = true;
 }
 
-bool WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
+void WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
 {
     // Cheap when nothing changed: SDL hands back the surface it holds until a resize drops it.
     SDL_Surface* surface = SDL_GetWindowSurface(s_surface.window);
     if (!UsableSurface(surface))
-        return false;
+        return;
     if (!SameSurface(surface))
         TakeSurface(surface);
     const int columns = width < FRAME_WIDTH ? width : FRAME_WIDTH;
     const int rows = height < FRAME_HEIGHT ? height : FRAME_HEIGHT;
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
-        return true;
+        return;
     if (s_surface.sameWords && s_surface.scale == 1)
         CopyWords(surface, pixels, pitchPixels, columns, rows);
     else if (surface->format->BytesPerPixel == 4)
@@ -287,7 +248,6 @@ bool WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int widt
     }
     else
         SDL_UpdateWindowSurfaceRects(s_surface.window, &s_surface.picture, 1);
-    return true;
 }
 
 void WindowSurfaceClose()

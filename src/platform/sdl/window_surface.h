@@ -14,11 +14,6 @@
 // window surface too and gains the same.
 void PreferPlainWindowSurfaces();
 
-// True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
-// driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Call it right after creating the
-// renderer, while its GL context is still the current one.
-bool RendererDrawsInSoftware(SDL_Renderer* renderer);
-
 // Takes the window's surface for presenting. Returns false (and leaves the window alone) when
 // the surface cannot be had or has a pixel size other than 2 or 4 bytes.
 bool WindowSurfaceOpen(SDL_Window* window);
@@ -28,8 +23,8 @@ bool WindowSurfaceOpen(SDL_Window* window);
 void WindowSurfaceExposed();
 
 // Draws the frame at the largest whole-number scale that fits, centred on black, and sends it
-// to the screen. Below one whole multiple the picture is shrunk to fit. Allocates nothing.
-// Returns false if the surface was lost and could not be taken again.
-bool WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height);
+// to the screen. Below one whole multiple the picture is shrunk to fit. Allocates nothing. A
+// surface lost for good leaves the window as it is.
+void WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height);
 
 void WindowSurfaceClose();
