@@ -34,7 +34,8 @@ section=$(awk '/^## Recording footage/ { on = 1; next } /^## / { on = 0 } on' "$
 # Its shell blocks, as one script.
 awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on' <<<"$section" >recipes.sh
 grep -q '^tvstatic-record' recipes.sh || fail "no tvstatic-record command in the section's blocks"
-# The screenshot command, quoted inline.
+# The screenshot command, quoted inline (the backquotes are Markdown's).
+# shellcheck disable=SC2016
 shot=$(grep -o '`tvstatic-record [^`]*-o dist/screenshot.png`' <<<"$(tr '\n' ' ' <<<"$section")" |
     tr -d '`') || fail "no screenshot command in the section"
 echo "$shot" >>recipes.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016  # the stand-ins' bodies are single-quoted: they expand as they run
 # Checks the helper scripts against stand-ins for the system tools they call, so that nothing
 # is installed and no benchmark is run.
 #
