@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2016  # the stand-ins' bodies are single-quoted: they expand as they run
 # Checks the helper scripts against stand-ins for the system tools they call, so that nothing
 # is installed and no benchmark is run.
 #
@@ -11,6 +10,8 @@
 #       bench  scripts/bench.sh: one line and exit 1 for a filter that matches nothing and a
 #              core that does not exist; a report for a good run (the benchmark binary is a
 #              stand-in)
+# The stand-ins' bodies are single-quoted on purpose: they expand when the stand-ins run.
+# shellcheck disable=SC2016
 set -euo pipefail
 
 CASE=$1
