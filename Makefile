@@ -1,34 +1,44 @@
 # Builds, runs and tests tvstatic through the CMake presets.
 #
-#   make run     install what is missing, build the release preset, start tvstatic
+#   make run     install what building and running needs, build tvstatic alone with the run
+#                preset, start it
 #   make test    install what is missing, then build and test each preset in TEST_PRESETS
 #   make build   install what is missing, build the release preset
 #   make package build the release preset and make its Debian package,
 #                build/release/tvstatic_<version>_<arch>.deb
 #   make clean   remove the build folders of the presets this file uses
 
-RUN_PRESET := release
+# make run builds only the tvstatic target of this preset (no tests, recorder or benchmarks).
+RUN_PRESET := run
+# make build and make package build everything of this one.
+RELEASE_PRESET := release
 # Each preset here is configured, built and run with `ctest --preset <name>` by `make test`.
 TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
-.PHONY: all deps build run test clean bench package $(addprefix test-,$(TEST_PRESETS))
+.PHONY: all deps deps-run build run test clean bench package $(addprefix test-,$(TEST_PRESETS))
 
 all: build
 
 deps:
-	bash scripts/deps.sh
+	bash scripts/deps.sh test
+
+deps-run:
+	bash scripts/deps.sh run
 
 build: deps
+	cmake --preset $(RELEASE_PRESET)
+	cmake --build --preset $(RELEASE_PRESET)
+
+# The run preset's build preset names tvstatic as its only target.
+run: deps-run
 	cmake --preset $(RUN_PRESET)
 	cmake --build --preset $(RUN_PRESET)
-
-run: build
 	./build/$(RUN_PRESET)/tvstatic
 
 package: build
-	cd build/$(RUN_PRESET) && cpack -G DEB
+	cd build/$(RELEASE_PRESET) && cpack -G DEB
 
 test: $(addprefix test-,$(TEST_PRESETS))
 
@@ -38,7 +48,7 @@ $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 	ctest --preset $*
 
 clean:
-	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(TEST_PRESETS)))
+	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(RELEASE_PRESET) $(TEST_PRESETS)))
 
 # make bench   build the release preset's benchmarks and run them pinned to one core
 #              (BENCH_CPU, BENCH_REPETITIONS, BENCH_FILTER choose the core, count and set)

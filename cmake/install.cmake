@@ -1,4 +1,4 @@
-# Install rules: the two programs, their manual pages, the desktop entry with its icon, and the
+# Install rules: the two programs, their manual pages, the desktop entry with its icons, and the
 # screen saver settings file. Paths follow GNUInstallDirs, so a prefix of /usr gives the
 # places a Debian package uses and the default /usr/local those of a build from source.
 if(WIN32)
@@ -42,31 +42,12 @@ if(TARGET tvstatic-record)
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The icon is a real frame of the program: the recorder renders the first frame of seed 1
-# and make_icon cuts the band label and the static around it out of it.
-if(TARGET tvstatic-record)
-    find_package(PNG REQUIRED)
-    add_executable(tvstatic_make_icon ${CMAKE_SOURCE_DIR}/tools/icon/make_icon.cpp)
-    target_link_libraries(tvstatic_make_icon PRIVATE PNG::PNG tvstatic_warnings)
-    set_target_properties(tvstatic_make_icon PROPERTIES
-        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-    add_custom_command(OUTPUT ${TVSTATIC_DIST_BUILD_DIR}/tvstatic.png
-        COMMAND tvstatic-record --seed 1 --frames 1 --raw icon-frame.raw
-        COMMAND tvstatic_make_icon icon-frame.raw tvstatic.png
-        DEPENDS tvstatic-record tvstatic_make_icon
-        WORKING_DIRECTORY ${TVSTATIC_DIST_BUILD_DIR}
-        COMMENT "Rendering the 256x256 icon with tvstatic-record"
-        VERBATIM)
-    add_custom_target(tvstatic_icon ALL DEPENDS ${TVSTATIC_DIST_BUILD_DIR}/tvstatic.png)
-endif()
-
 if(TARGET tvstatic)
     install(FILES ${TVSTATIC_DIST_DIR}/tvstatic.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    if(TARGET tvstatic_icon)
-        install(FILES ${TVSTATIC_DIST_BUILD_DIR}/tvstatic.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-    endif()
+    # The icon at 16 to 256 pixels, cut from the program's own frames (scripts/make_icons.sh).
+    install(DIRECTORY ${TVSTATIC_DIST_DIR}/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
     # Where the screen saver framework's settings program looks for a display mode's options.
     install(FILES ${TVSTATIC_DIST_DIR}/tvstatic.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

@@ -41,6 +41,11 @@ xscreensaver.
 tvstatic-record renders the same frames without a display, with a fixed seed
 and a virtual clock, into PNG images, animated GIFs, YUV4MPEG2 video or raw
 frames.")
+# MIT, as an SPDX identifier; dist/copyright carries the same in Debian's machine-readable form
+# and is what the package installs as /usr/share/doc/tvstatic/copyright.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_FREEBSD_PACKAGE_LICENSE MIT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,6 +4,9 @@
 #
 #   scripts/bench.sh [benchmark binary]      default build/release/tvstatic-bench
 #   BENCH_CPU=3 BENCH_REPETITIONS=15 BENCH_FILTER=Smooth scripts/bench.sh
+#
+# A missing binary, a core this process may not run on, or a filter that matches no benchmark
+# gives one line on stderr and exit 1.
 set -eu
 
 bench=${1:-build/release/tvstatic-bench}
@@ -15,6 +18,16 @@ trap 'rm -f "$json"' EXIT
 
 if [ ! -x "$bench" ]; then
     echo "bench.sh: no benchmark binary at $bench (build the release preset first)" >&2
+    exit 1
+fi
+if ! taskset -c "$cpu" true 2>/dev/null; then
+    echo "bench.sh: BENCH_CPU=$cpu is no CPU this process may run on" \
+        "(allowed: $(taskset -pc $$ | sed 's/.*: //'))" >&2
+    exit 1
+fi
+if [ -z "$("$bench" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null)" ]; then
+    echo "bench.sh: BENCH_FILTER=$filter matches no benchmark" \
+        "($bench --benchmark_list_tests lists them)" >&2
     exit 1
 fi
 

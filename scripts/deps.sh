@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building tvstatic and running all of its tests need.
+# Installs the Debian packages that building tvstatic needs, and those of its tests too.
+#
+#   scripts/deps.sh run     what building and running tvstatic needs (make run)
+#   scripts/deps.sh test    that, and everything the test suites, the benchmarks, the recorder,
+#                           the Windows build and the package checks need (make test, CI)
+#   scripts/deps.sh         the same as test
+#
 # Does nothing when they are all present already. Needs root, or sudo without a password;
-# otherwise prints the command to run and exits 1.
+# otherwise prints the command to run and exits 1. An unknown mode exits 2.
 set -euo pipefail
 
-PACKAGES=(
-    # build
-    cmake g++ ninja-build pkg-config libsdl2-dev procps python3
+RUN_PACKAGES=(
+    # build the program and open its window
+    cmake g++ ninja-build pkg-config libsdl2-dev
+)
+
+TEST_PACKAGES=(
+    "${RUN_PACKAGES[@]}"
+    # process checks and the benchmark report
+    procps python3
     # test and benchmark frameworks
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a virtual X server: Xvfb, keys, screenshots, window info
@@ -19,9 +31,19 @@ PACKAGES=(
     clang libclang-rt-14-dev
     # the Windows build and its runs under Wine
     g++-mingw-w64-x86-64 wine wine64
-    # checks of the .desktop entry, the man page and the package
+    # checks of the .desktop entry, the man page, the scripts and the package
     desktop-file-utils lintian man-db groff-base dpkg-dev file libxml2-utils
 )
+
+mode=${1:-test}
+case $mode in
+run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+*)
+    echo "deps.sh: unknown mode '$mode'; usage: scripts/deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -25,6 +25,38 @@ need() {
     command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps.sh installs it)"
 }
 
+ICON_SIZES=(16 32 48 64 128 256)
+
+# Each icon under ROOT/share/icons/hicolor is an RGB PNG as large as its folder says.
+check_icons() {
+    need file
+    local size icon
+    for size in "${ICON_SIZES[@]}"; do
+        icon=$1/share/icons/hicolor/${size}x${size}/apps/tvstatic.png
+        file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGB" ||
+            fail "$icon is not a ${size}x${size} RGB PNG: $(file -b "$icon")"
+    done
+}
+
+# An executable built with the hardening flags: position independent, with its relocations
+# all made at start-up and then read only, and a stack protector.
+check_hardened() {
+    need readelf
+    local program=$1 header segments dynamic symbols
+    # Read whole before grep looks: grep -q leaves early, and readelf's broken pipe would fail
+    # the pipeline.
+    header=$(readelf -hW "$program")
+    segments=$(readelf -lW "$program")
+    dynamic=$(readelf -dW "$program")
+    symbols=$(readelf --dyn-syms -W "$program")
+    grep -qE '^ +Type: +DYN ' <<<"$header" || fail "$program is not PIE"
+    grep -q 'GNU_RELRO' <<<"$segments" || fail "$program has no GNU_RELRO segment"
+    grep -qE '\(FLAGS\) +BIND_NOW' <<<"$dynamic" || fail "$program is not BIND_NOW"
+    grep -qE '\(FLAGS_1\) +Flags: .*NOW.*PIE' <<<"$dynamic" ||
+        fail "$program lacks the NOW and PIE flags"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+}
+
 # The one .deb that package-build made.
 the_deb() {
     local debs=("$PACKAGE_DIR"/tvstatic_*.deb)
@@ -55,6 +87,11 @@ EXPECTED_FILES=(
     share/applications/tvstatic.desktop
     share/doc/tvstatic/changelog.gz
     share/doc/tvstatic/copyright
+    share/icons/hicolor/16x16/apps/tvstatic.png
+    share/icons/hicolor/32x32/apps/tvstatic.png
+    share/icons/hicolor/48x48/apps/tvstatic.png
+    share/icons/hicolor/64x64/apps/tvstatic.png
+    share/icons/hicolor/128x128/apps/tvstatic.png
     share/icons/hicolor/256x256/apps/tvstatic.png
     share/man/man1/tvstatic-record.1.gz
     share/man/man6/tvstatic.6.gz
@@ -112,9 +149,7 @@ install)
         <(echo "$found"))"
     [[ -x $WORK/prefix/bin/tvstatic && -x $WORK/prefix/bin/tvstatic-record ]] ||
         fail "programs not executable"
-    need file
-    file -b "$WORK/prefix/share/icons/hicolor/256x256/apps/tvstatic.png" |
-        grep -q '^PNG image data, 256 x 256, 8-bit/color RGB' || fail "icon is not a 256x256 PNG"
+    check_icons "$WORK/prefix"
     for page in man1/tvstatic-record.1.gz man6/tvstatic.6.gz; do
         check_man_page "$WORK/prefix/share/man/$page" >/dev/null
     done
@@ -146,23 +181,54 @@ package-contents)
         '-rw-r--r-- ./usr/share/man/man6/tvstatic.6.gz' \
         '-rw-r--r-- ./usr/share/man/man1/tvstatic-record.1.gz' \
         '-rw-r--r-- ./usr/share/applications/tvstatic.desktop' \
-        '-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/tvstatic.png' \
         '-rw-r--r-- ./usr/share/xscreensaver/config/tvstatic.xml' \
         '-rw-r--r-- ./usr/share/doc/tvstatic/copyright' \
         '-rw-r--r-- ./usr/share/doc/tvstatic/changelog.gz'; do
         grep -qxF -- "$entry" <<<"$contents" || fail "not in the package: $entry"
     done
-    [[ $(wc -l <<<"$contents") -eq 9 ]] || fail "unexpected files in the package: $contents"
+    for size in "${ICON_SIZES[@]}"; do
+        entry="-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/tvstatic.png"
+        grep -qxF -- "$entry" <<<"$contents" || fail "not in the package: $entry"
+    done
+    [[ $(wc -l <<<"$contents") -eq $((8 + ${#ICON_SIZES[@]})) ]] ||
+        fail "unexpected files in the package: $contents"
+    dpkg -x "$deb" "$WORK/root"
+    check_icons "$WORK/root/usr"
+    check_hardened "$WORK/root/usr/games/tvstatic"
+    check_hardened "$WORK/root/usr/bin/tvstatic-record"
+    # glibc's checked variants of the calls it can check: fortification reached the build.
+    symbols=$(readelf --dyn-syms -W "$WORK/root/usr/bin/tvstatic-record")
+    grep -qE ' __[a-z]+_chk\b' <<<"$symbols" || fail "tvstatic-record calls no fortified function"
+    # The licence: Debian's machine-readable copyright file with the SPDX name, whose text is
+    # the LICENSE file's.
+    copyright=$WORK/root/usr/share/doc/tvstatic/copyright
+    head -1 "$copyright" |
+        grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qxF 'License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
+    grep -qxF 'Copyright: 2026 The tvstatic developers' "$copyright" ||
+        fail "the copyright file names no holder"
+    # The text after the last License line (the licence paragraph), unfolded, against LICENSE
+    # from its permission notice on.
+    diff <(awk '/^License: MIT$/ { text = ""; next } { text = text $0 "\n" }
+            END { printf "%s", text }' "$copyright" | sed 's/^ //; s/^\.$//') \
+        <(sed -n '/^Permission is hereby granted/,$p' "$SOURCE_DIR/LICENSE") >"$WORK/licence.diff" ||
+        fail "the copyright file's licence text differs from LICENSE: $(cat "$WORK/licence.diff")"
     ! dpkg-deb -c "$deb" | awk '{print $6}' | grep -qv '^\./usr/' || fail "files outside /usr"
     ;;
 package-lintian)
     need lintian
     deb=$(the_deb)
-    # Warnings are listed for a person to read; errors fail.
-    lintian --no-tag-display-limit "$deb" >"$WORK/lintian.txt" 2>&1 || true
+    # Warnings and notes are listed for a person to read; errors fail, and so does any note on
+    # the hardening flags (no fortified calls, no BIND_NOW, no PIE, no RELRO, no stack
+    # protector), which lintian gives only as information.
+    lintian --display-info --tag-display-limit 0 "$deb" >"$WORK/lintian.txt" 2>&1 || true
     grep -v 'running with root privileges' "$WORK/lintian.txt" || true
     if grep -q '^E: ' "$WORK/lintian.txt"; then
         fail "lintian reports errors"
+    fi
+    if grep -q '^[EWI]: [^ ]*: hardening-' "$WORK/lintian.txt"; then
+        fail "lintian finds hardening flags missing"
     fi
     ;;
 package-run)

@@ -290,6 +290,46 @@ TEST_F(RecorderRun, ExitCodesAndFrameCounts)
     }
 }
 
+// A run with no output keeps the program's exit code but says that it wrote nothing; any one
+// output silences that line.
+TEST_F(RecorderRun, NoOutputIsSaidOnStderr)
+{
+    const std::string line = "tvstatic-record: no output was asked for (-o, --raw or --trace): "
+                             "nothing was written\n";
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        bool saysNothingWritten;
+    };
+    const Case cases[] = {
+        {{}, 0, true},
+        {{"--fail-lock", "2"}, 2, true},
+        {{"--raw", "out.raw"}, 0, false},
+        {{"-o", "out.png"}, 0, false},
+        {{"--trace"}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--seed", "1", "--frames", "5"});
+        const Outcome outcome = Run(args);
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        const bool says =
+            outcome.err.size() >= line.size() &&
+            outcome.err.compare(outcome.err.size() - line.size(), line.size(), line) == 0;
+        EXPECT_EQ(says, c.saysNothingWritten) << outcome.err;
+        if (c.saysNothingWritten)
+        {
+            EXPECT_TRUE(Files().empty());
+        }
+        std::error_code ignored;
+        for (const std::string& name : Files())
+            fs::remove(Path(name), ignored);
+    }
+}
+
 TEST_F(RecorderRun, FailedLockShowsTheBufferDrawnTwoFlipsBefore)
 {
     const Outcome outcome =

@@ -22,3 +22,10 @@ gtest_discover_tests(tvstatic_record_run_tests PROPERTIES LABELS record
     DISCOVERY_TIMEOUT 60)
 # Each suite carries the label of its kind too, for the presets that pick suites by kind.
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_LIST_DIR}/labels.cmake)
+
+# The README's recorder recipes, run as written, their outputs read back with ffprobe and
+# identify.
+add_test(NAME record.readme_recipes
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/readme_recipes.sh ${CMAKE_SOURCE_DIR}
+        $<TARGET_FILE_DIR:tvstatic-record> ${CMAKE_BINARY_DIR}/readme_recipes)
+set_tests_properties(record.readme_recipes PROPERTIES LABELS record TIMEOUT 300)

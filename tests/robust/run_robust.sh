@@ -7,10 +7,11 @@
 #   sigint, sigterm   the signal to a running tvstatic on a private Xvfb: exit code 0 (the
 #                     test's timeout catches a hang), nothing on stderr, no process of its
 #                     group left behind
+#   no-display        neither DISPLAY nor WAYLAND_DISPLAY is set
 #   unused-display    DISPLAY names a display number no server listens on
 #   bad-driver        SDL_VIDEODRIVER names no driver, with a working display at hand
-# The last two must print exactly one line, "tvstatic: cannot open a display: ...", on stderr,
-# nothing on stdout, and exit with code 1.
+# The last three must print exactly one line, "tvstatic: cannot open a display: ...", on
+# stderr, that names the cause, nothing on stdout, and exit with code 1.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
@@ -101,13 +102,18 @@ stop_with_signal() {
     [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
 }
 
+# The exit code, and the one line on stderr with the cause in it (a fixed string).
 expect_no_display_line() {
-    local rc=$1
+    local rc=$1 cause=$2
     [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
     [[ $(wc -l <"$OUTDIR/$CASE.stderr") -eq 1 ]] ||
         fail "stderr is not one line: $(cat "$OUTDIR/$CASE.stderr")"
     grep -q '^tvstatic: cannot open a display: .' "$OUTDIR/$CASE.stderr" ||
         fail "unexpected stderr: $(cat "$OUTDIR/$CASE.stderr")"
+    grep -qF -- "$cause" "$OUTDIR/$CASE.stderr" || fail "stderr does not say '$cause'"
+    if [[ $CASE != no-display ]] && grep -qF 'is DISPLAY set?' "$OUTDIR/$CASE.stderr"; then
+        fail "asks whether DISPLAY is set, which is not the cause"
+    fi
     [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
 }
 
@@ -120,19 +126,25 @@ sigterm)
     start_xvfb
     stop_with_signal TERM 0x4000
     ;;
+no-display)
+    rc=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$TVSTATIC" \
+        >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" || rc=$?
+    expect_no_display_line "$rc" 'is DISPLAY set?'
+    ;;
 unused-display)
     rc=0
     n=$(unused_display)
-    env -u WAYLAND_DISPLAY DISPLAY=":$n" timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
-        2>"$OUTDIR/$CASE.stderr" || rc=$?
-    expect_no_display_line "$rc"
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" timeout 10 "$TVSTATIC" \
+        >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" || rc=$?
+    expect_no_display_line "$rc" "DISPLAY=:$n does not answer"
     ;;
 bad-driver)
     start_xvfb
     rc=0
     SDL_VIDEODRIVER=nonexistent timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
         2>"$OUTDIR/$CASE.stderr" || rc=$?
-    expect_no_display_line "$rc"
+    expect_no_display_line "$rc" 'SDL_VIDEODRIVER=nonexistent names no video driver'
     ;;
 *)
     fail "unknown case"

@@ -299,6 +299,11 @@ int Record(const RecordOptions& options)
                : error.rfind("--frame", 0) == 0 ? EXIT_USAGE
                                                 : EXIT_CANNOT_WRITE;
     }
+    // A run with no output is allowed (it still gives the program's exit code), but a user who
+    // forgot -o should not take the silence for files written somewhere.
+    if (run.outKind == OutputKind::NONE && run.rawPath.empty() && !run.trace)
+        std::fprintf(stderr, "tvstatic-record: no output was asked for (-o, --raw or --trace): "
+                             "nothing was written\n");
     return result.exitCode;
 }
 

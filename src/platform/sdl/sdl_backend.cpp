@@ -81,6 +81,35 @@ std::string Reason(const char* what)
     return std::string(detail) + " (" + what + ")";
 }
 
+// Why SDL_Init found no display, in the user's terms: a driver asked for by name that this SDL
+// does not have, one that it has but that could not start, an X display that does not answer,
+// or no display named at all.
+std::string NoDisplayReason()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0')
+    {
+        // SDL reads the variable as a comma-separated list of names, in any case.
+        const std::string list = std::string(",") + asked + ",";
+        std::string known;
+        bool found = false;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        {
+            const std::string driver = SDL_GetVideoDriver(i);
+            known += (known.empty() ? "" : ", ") + driver;
+            found = found || SDL_strcasestr(list.c_str(), ("," + driver + ",").c_str()) != nullptr;
+        }
+        const std::string what = "SDL_VIDEODRIVER=" + std::string(asked);
+        return Reason(found ? ("the video driver " + what + " names could not start").c_str()
+                            : (what + " names no video driver; this SDL has " + known).c_str());
+    }
+    if (IsSet("DISPLAY"))
+        return Reason(("no X11 or Wayland display could be reached; the X display DISPLAY=" +
+                       std::string(std::getenv("DISPLAY")) + " does not answer")
+                          .c_str());
+    return Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
+}
+
 Clock::duration RefreshPeriod(int displayIndex)
 {
     SDL_DisplayMode mode{};
@@ -136,7 +165,7 @@ bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& erro
     PreferPlainWindowSurfaces();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
     {
-        error = Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
+        error = NoDisplayReason();
         SDL_Quit();
         return false;
     }
