@@ -6,7 +6,6 @@
 #include "record_options.h"
 
 #include "platform/headless/headless.h"
-#include "platform/stand_in.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
 
@@ -266,19 +265,13 @@ int Record(const RecordOptions& options)
     script.maxPasses = run.passes;
     script.sink = [&recorder](const HeadlessFrame& frame) { recorder->OnFrame(frame); };
 
-    std::vector<std::uint32_t> boxPasses;
-    g_standInTrace = [&boxPasses](const std::string& event) {
-        if (event == "MessageBox")
-            boxPasses.push_back(HeadlessCurrentPass());
-    };
     const HeadlessResult result = RunHeadless(script, &WinMain);
-    g_standInTrace = nullptr;
 
     if (recorder->ProgressShown())
         recorder->ShowProgress(true);
-    for (std::size_t i = 0; i < result.messageBoxes.size(); ++i)
-        std::fprintf(stderr, "tvstatic-record: pass %u: message box \"%s\"\n",
-                     i < boxPasses.size() ? boxPasses[i] : 0u, result.messageBoxes[i].c_str());
+    for (const HeadlessMessageBox& box : result.messageBoxes)
+        std::fprintf(stderr, "tvstatic-record: pass %u: message box \"%s\"\n", box.pass,
+                     box.text.c_str());
 
     if (g_stopSignal != 0)
     {
