@@ -20,9 +20,8 @@ std::string Quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
-// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `max`.
-bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t max,
-                std::uint64_t& value, std::string& error, bool hexAllowed = false)
+// Refuses what no number of ours can be: nothing, or a negative number.
+bool IsUnsigned(const std::string& option, std::string_view text, std::string& error)
 {
     if (text.empty())
     {
@@ -34,6 +33,15 @@ bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t 
         error = option + ": negative numbers are not allowed (" + std::string(text) + ")";
         return false;
     }
+    return true;
+}
+
+// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `max`.
+bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t max,
+                std::uint64_t& value, std::string& error, bool hexAllowed = false)
+{
+    if (!IsUnsigned(option, text, error))
+        return false;
     unsigned base = 10;
     std::string_view digits = text;
     if (hexAllowed && digits.size() > 2 && digits[0] == '0' &&
@@ -73,16 +81,8 @@ bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t 
 bool ParseThousandths(const std::string& option, std::string_view text,
                       std::uint64_t maxThousandths, std::uint64_t& value, std::string& error)
 {
-    if (text.empty())
-    {
-        error = option + ": empty value";
+    if (!IsUnsigned(option, text, error))
         return false;
-    }
-    if (text.front() == '-')
-    {
-        error = option + ": negative numbers are not allowed (" + std::string(text) + ")";
-        return false;
-    }
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
@@ -236,78 +236,152 @@ struct OptionRow
 {
     Option option;
     const char* name;
-    const char* metavariable; // null for a flag
-    ValueKind kind;
-    std::uint64_t max;
-    bool repeatable;
-    bool clockChoice; // at most one of the options so marked may be given
-    Section section;
-    // Its lines in --help, each after the name; null: listed on the line of the option before.
-    const char* help;
+    const char* metavariable = nullptr; // none for a flag
+    ValueKind kind = ValueKind::NONE;
+    std::uint64_t least = 0; // the smallest value allowed, for WHOLE and DECIMAL (thousandths)
+    std::uint64_t max = 0;
+    bool repeatable = false;
+    bool clockChoice = false; // at most one of the options so marked may be given
+    Section section = Section::OUTPUTS;
+    // Its lines in --help, each after the name; none: listed on the line of the option before.
+    const char* help = nullptr;
 };
 
 // Every option, in the order --help lists them.
 constexpr OptionRow OPTIONS[] = {
-    {Option::SEED, "--seed", "N", ValueKind::WHOLE, MAX_U32, false, false, Section::RUN,
-     "the calendar value the program seeds from, 0 to 4294967295; default the\n"
-     "current time, printed to stderr as \"seed N\" so the run can be repeated"},
-    {Option::FRAMES, "--frames", "N", ValueKind::WHOLE, MAX_U32, false, false, Section::RUN,
-     "passes of the main loop to run (default 300); the run ends earlier if\n"
-     "the program quits"},
-    {Option::SECONDS, "--seconds", "S", ValueKind::DECIMAL, MAX_U32 * 1000, false, false,
-     Section::RUN,
-     "instead of --frames: the passes whose clock reading lies less than S\n"
-     "seconds after the start (S * F frames at --fps F); up to 3 decimals"},
-    {Option::FAIL_LOCK, "--fail-lock", "K", ValueKind::WHOLE, MAX_U32, false, false, Section::RUN,
-     "from pass K on, every lock of the work surface fails (the program shows\n"
-     "its error box, logged to stderr, and quits with code 2)"},
-    {Option::FPS, "--fps", "F", ValueKind::DECIMAL, 1000000ull * 1000, false, true, Section::CLOCK,
-     "the reading at pass k is the start plus floor(k * 1000 / F) ms\n"
-     "(default 60; up to 3 decimals, e.g. 29.97)"},
-    {Option::FRAME_MS, "--frame-ms", "D", ValueKind::WHOLE, MAX_U32, false, true, Section::CLOCK,
-     "every frame after the first comes D ms after the one before"},
-    {Option::DELTAS, "--deltas", "d1,d2,...", ValueKind::WHOLE_LIST, MAX_U32, false, true,
-     Section::CLOCK,
-     "frames 1, 2, ... come d1, d2, ... ms after the one before; the last\n"
-     "value repeats"},
-    {Option::CLOCK_START, "--clock-start", "T", ValueKind::WHOLE, MAX_U32, false, false,
-     Section::CLOCK,
-     "the first reading of the millisecond clock, 0 to 4294967295 (default 0);\n"
-     "the clock wraps at 2^32 like the real one"},
-    {Option::KEY, "--key", "K:NAME", ValueKind::PASS_KEY, MAX_U32, true, false, Section::KEYS,
-     "a key-down posted at the start of pass K, before its frame is rendered,\n"
-     "so it takes effect from frame K+1; NAME is F1..F5, ESC, or a virtual-key\n"
-     "code 0 to 255 in decimal or 0x hex"},
-    {Option::AT, "--at", "S:NAME", ValueKind::SECONDS_KEY, MAX_U32 * 1000, true, false,
-     Section::KEYS,
-     "the same, at the first pass whose clock reading is at least S seconds\n"
-     "after the start"},
-    {Option::RAW, "--raw", "FILE", ValueKind::FILE_NAME, 0, false, false, Section::OUTPUTS,
-     "every shown frame in order: 320 x 240 little-endian 16-bit 5-6-5 words,\n"
-     "row-major, 153600 bytes a frame, never scaled; - for standard output"},
-    {Option::OUT, "-o", "FILE", ValueKind::FILE_NAME, 0, false, false, Section::OUTPUTS,
-     "chosen by the name:\n"
-     "  NAME.png      one frame (--frame K, default the last one shown)\n"
-     "  NAME%05d.png  one PNG per frame, numbered by pass (one %d, with\n"
-     "                optional 0 or - flag and width; %% for a percent sign)\n"
-     "  NAME.gif      an animated GIF timed by the virtual clock, looping\n"
-     "                forever; frames less than 2/100 s apart are merged\n"
-     "  NAME.y4m      YUV4MPEG2 video, 4:4:4, BT.601 limited range, at the\n"
-     "                --fps rate (1000/D for --frame-ms D; for --deltas the\n"
-     "                rate of the first value; 60 where that is 0)\n"
-     "  -             Y4M on standard output, for a video encoder"},
-    {Option::SCALE, "--scale", "N", ValueKind::WHOLE, MAX_U32, false, false, Section::OUTPUTS,
-     "nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)"},
-    {Option::FRAME, "--frame", "K", ValueKind::WHOLE, MAX_U32, false, false, Section::OUTPUTS,
-     "which frame a single .png holds"},
-    {Option::TRACE, "--trace", nullptr, ValueKind::NONE, 0, false, false, Section::OUTPUTS,
-     "one JSON line per shown pass on standard output: pass, delta (the\n"
-     "frame's clock delta), modeFlags, band, receptionLevel,\n"
-     "receptionStepInterval, sweepPos (array of 3), bandLabelVisible,\n"
-     "statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame"},
-    {Option::HELP, "--help", nullptr, ValueKind::NONE, 0, false, false, Section::OUTPUTS, nullptr},
-    {Option::VERSION, "--version", nullptr, ValueKind::NONE, 0, false, false, Section::OUTPUTS,
-     nullptr},
+    {.option = Option::SEED,
+     .name = "--seed",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "the calendar value the program seeds from, 0 to 4294967295; default the\n"
+             "current time, printed to stderr as \"seed N\" so the run can be repeated"},
+    {.option = Option::FRAMES,
+     .name = "--frames",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .least = 1,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "passes of the main loop to run (default 300); the run ends earlier if\n"
+             "the program quits"},
+    {.option = Option::SECONDS,
+     .name = "--seconds",
+     .metavariable = "S",
+     .kind = ValueKind::DECIMAL,
+     .least = 1,
+     .max = MAX_U32 * 1000,
+     .section = Section::RUN,
+     .help = "instead of --frames: the passes whose clock reading lies less than S\n"
+             "seconds after the start (S * F frames at --fps F); up to 3 decimals"},
+    {.option = Option::FAIL_LOCK,
+     .name = "--fail-lock",
+     .metavariable = "K",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "from pass K on, every lock of the work surface fails (the program shows\n"
+             "its error box, logged to stderr, and quits with code 2)"},
+    {.option = Option::FPS,
+     .name = "--fps",
+     .metavariable = "F",
+     .kind = ValueKind::DECIMAL,
+     .least = 1,
+     .max = 1000000ull * 1000,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "the reading at pass k is the start plus floor(k * 1000 / F) ms\n"
+             "(default 60; up to 3 decimals, e.g. 29.97)"},
+    {.option = Option::FRAME_MS,
+     .name = "--frame-ms",
+     .metavariable = "D",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "every frame after the first comes D ms after the one before"},
+    {.option = Option::DELTAS,
+     .name = "--deltas",
+     .metavariable = "d1,d2,...",
+     .kind = ValueKind::WHOLE_LIST,
+     .max = MAX_U32,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "frames 1, 2, ... come d1, d2, ... ms after the one before; the last\n"
+             "value repeats"},
+    {.option = Option::CLOCK_START,
+     .name = "--clock-start",
+     .metavariable = "T",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::CLOCK,
+     .help = "the first reading of the millisecond clock, 0 to 4294967295 (default 0);\n"
+             "the clock wraps at 2^32 like the real one"},
+    {.option = Option::KEY,
+     .name = "--key",
+     .metavariable = "K:NAME",
+     .kind = ValueKind::PASS_KEY,
+     .max = MAX_U32,
+     .repeatable = true,
+     .section = Section::KEYS,
+     .help = "a key-down posted at the start of pass K, before its frame is rendered,\n"
+             "so it takes effect from frame K+1; NAME is F1..F5, ESC, or a virtual-key\n"
+             "code 0 to 255 in decimal or 0x hex"},
+    {.option = Option::AT,
+     .name = "--at",
+     .metavariable = "S:NAME",
+     .kind = ValueKind::SECONDS_KEY,
+     .max = MAX_U32 * 1000,
+     .repeatable = true,
+     .section = Section::KEYS,
+     .help = "the same, at the first pass whose clock reading is at least S seconds\n"
+             "after the start"},
+    {.option = Option::RAW,
+     .name = "--raw",
+     .metavariable = "FILE",
+     .kind = ValueKind::FILE_NAME,
+     .section = Section::OUTPUTS,
+     .help = "every shown frame in order: 320 x 240 little-endian 16-bit 5-6-5 words,\n"
+             "row-major, 153600 bytes a frame, never scaled; - for standard output"},
+    {.option = Option::OUT,
+     .name = "-o",
+     .metavariable = "FILE",
+     .kind = ValueKind::FILE_NAME,
+     .section = Section::OUTPUTS,
+     .help = "chosen by the name:\n"
+             "  NAME.png      one frame (--frame K, default the last one shown)\n"
+             "  NAME%05d.png  one PNG per frame, numbered by pass (one %d, with\n"
+             "                optional 0 or - flag and width; %% for a percent sign)\n"
+             "  NAME.gif      an animated GIF timed by the virtual clock, looping\n"
+             "                forever; frames less than 2/100 s apart are merged\n"
+             "  NAME.y4m      YUV4MPEG2 video, 4:4:4, BT.601 limited range, at the\n"
+             "                --fps rate (1000/D for --frame-ms D; for --deltas the\n"
+             "                rate of the first value; 60 where that is 0)\n"
+             "  -             Y4M on standard output, for a video encoder"},
+    {.option = Option::SCALE,
+     .name = "--scale",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::OUTPUTS,
+     .help = "nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)"},
+    {.option = Option::FRAME,
+     .name = "--frame",
+     .metavariable = "K",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::OUTPUTS,
+     .help = "which frame a single .png holds"},
+    {.option = Option::TRACE,
+     .name = "--trace",
+     .section = Section::OUTPUTS,
+     .help = "one JSON line per shown pass on standard output: pass, delta (the\n"
+             "frame's clock delta), modeFlags, band, receptionLevel,\n"
+             "receptionStepInterval, sweepPos (array of 3), bandLabelVisible,\n"
+             "statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame"},
+    {.option = Option::HELP, .name = "--help", .section = Section::OUTPUTS},
+    {.option = Option::VERSION, .name = "--version", .section = Section::OUTPUTS},
 };
 
 constexpr const char* HELP_INTRO =
@@ -381,9 +455,19 @@ bool ReadValue(const OptionRow& row, const std::string& text, OptionValue& value
     case ValueKind::NONE:
         return true;
     case ValueKind::WHOLE:
-        return ParseWhole(option, text, row.max, value.number, error);
     case ValueKind::DECIMAL:
-        return ParseThousandths(option, text, row.max, value.number, error);
+    {
+        const bool whole = row.kind == ValueKind::WHOLE;
+        if (whole ? !ParseWhole(option, text, row.max, value.number, error)
+                  : !ParseThousandths(option, text, row.max, value.number, error))
+            return false;
+        if (value.number >= row.least)
+            return true;
+        // The decimal options all take anything above 0.
+        error = option + (whole ? " must be at least " + std::to_string(row.least)
+                                : std::string(" must be more than 0"));
+        return false;
+    }
     case ValueKind::WHOLE_LIST:
     {
         std::size_t start = 0;
@@ -479,30 +563,15 @@ bool ApplyOption(Option option, const OptionValue& value, RecordOptions& options
         options.seedGiven = true;
         break;
     case Option::FRAMES:
-        if (number == 0)
-        {
-            error = "--frames must be at least 1";
-            return false;
-        }
         given.frames = number;
         break;
     case Option::SECONDS:
-        if (number == 0)
-        {
-            error = "--seconds must be more than 0";
-            return false;
-        }
         given.secondsThousandths = number;
         break;
     case Option::FAIL_LOCK:
         options.failLockFromPass = static_cast<std::int64_t>(number);
         break;
     case Option::FPS:
-        if (number == 0)
-        {
-            error = "--fps must be more than 0";
-            return false;
-        }
         options.clock = FrameRateSchedule(number);
         break;
     case Option::FRAME_MS:
