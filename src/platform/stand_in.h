@@ -3,7 +3,6 @@
 // window and its message queue, and the reset between runs. stand_in.cpp owns all of it.
 #pragma once
 
-#include "direct_draw.h"
 #include "windows_ui.h"
 
 #include <array>

@@ -458,7 +458,8 @@ class GifOutput final : public FrameOutput
             if (!WriteScaledRows(
                     scale, line.data(),
                     [this](int x, int y) {
-                        return pendingIndices[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+                        return pendingIndices[static_cast<std::size_t>(y) * FRAME_WIDTH +
+                                              static_cast<std::size_t>(x)];
                     },
                     [this](std::uint8_t* row) {
                         return EGifPutLine(gif, row, FRAME_WIDTH * scale) == GIF_OK;

@@ -777,11 +777,12 @@ std::string RecordHelpText()
                 label += std::string(" ") + row.metavariable;
             if (row.help == nullptr)
             {
-                names += (names.empty() ? "" : ", ") + label;
+                names += names.empty() ? "" : ", ";
+                names += label;
                 continue;
             }
             endNames();
-            label = "  " + label;
+            label.insert(0, "  ");
             label.resize(std::max(HELP_COLUMN, label.size() + 1), ' ');
             text += label;
             for (const char* c = row.help; *c != '\0'; ++c)
