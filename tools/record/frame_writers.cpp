@@ -133,12 +133,28 @@ bool WritePng(OutputFile& file, const FrameView& frame, int scale, std::string& 
     return EncodePng(&target, &frame, scale, row.data());
 }
 
-class RawOutput final : public FrameOutput
+// An output written to one file, which Commit renames into place.
+class FileOutput : public FrameOutput
 {
   public:
-    explicit RawOutput(const std::string& target) : path(target) {}
+    explicit FileOutput(const std::string& target) : path(target) {}
 
     bool Begin(std::string& error) override { return file.Open(path, error); }
+    bool Finish(std::uint32_t, std::string&) override { return true; }
+    bool Commit(std::string& error) override { return file.Commit(error); }
+    void Abort() override { file.Abort(); }
+
+  protected:
+    OutputFile file;
+
+  private:
+    std::string path;
+};
+
+class RawOutput final : public FileOutput
+{
+  public:
+    explicit RawOutput(const std::string& target) : FileOutput(target) {}
 
     bool AddFrame(const FrameView& frame, std::uint32_t, std::string& error) override
     {
@@ -153,7 +169,7 @@ class RawOutput final : public FrameOutput
                 std::memcpy(out, row, ROW_BYTES);
                 continue;
             }
-            for (int x = 0; x < FRAME_WIDTH; ++x)
+            for (std::size_t x = 0; x < FRAME_WIDTH; ++x)
             {
                 out[2 * x] = static_cast<std::uint8_t>(row[x] & 0xFF);
                 out[2 * x + 1] = static_cast<std::uint8_t>(row[x] >> 8);
@@ -162,26 +178,18 @@ class RawOutput final : public FrameOutput
         return file.Write(bytes.data(), bytes.size(), error);
     }
 
-    bool Finish(std::uint32_t, std::string&) override { return true; }
-    bool Commit(std::string& error) override { return file.Commit(error); }
-    void Abort() override { file.Abort(); }
-
   private:
-    std::string path;
-    OutputFile file;
     std::array<std::uint8_t, RAW_FRAME_BYTES> bytes{};
 };
 
-class PngOutput final : public FrameOutput
+class PngOutput final : public FileOutput
 {
   public:
     PngOutput(const std::string& target, int scaleFactor, std::optional<std::uint32_t> framePass)
-        : path(target), scale(scaleFactor), pass(framePass),
+        : FileOutput(target), scale(scaleFactor), pass(framePass),
           kept(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT))
     {
     }
-
-    bool Begin(std::string& error) override { return file.Open(path, error); }
 
     bool AddFrame(const FrameView& frame, std::uint32_t shownPass, std::string&) override
     {
@@ -189,7 +197,8 @@ class PngOutput final : public FrameOutput
             return true;
         for (int y = 0; y < FRAME_HEIGHT; ++y)
             for (int x = 0; x < FRAME_WIDTH; ++x)
-                kept[static_cast<std::size_t>(y * FRAME_WIDTH + x)] = frame.At(x, y);
+                kept[static_cast<std::size_t>(y) * FRAME_WIDTH + static_cast<std::size_t>(x)] =
+                    frame.At(x, y);
         haveKept = true;
         return true;
     }
@@ -204,14 +213,9 @@ class PngOutput final : public FrameOutput
         return WritePng(file, FrameView{kept.data(), FRAME_WIDTH}, scale, error);
     }
 
-    bool Commit(std::string& error) override { return file.Commit(error); }
-    void Abort() override { file.Abort(); }
-
   private:
-    std::string path;
     int scale;
     std::optional<std::uint32_t> pass;
-    OutputFile file;
     std::vector<std::uint16_t> kept;
     bool haveKept = false;
 };
@@ -242,11 +246,11 @@ class NumberedPngOutput final : public FrameOutput
     OutputFile file;
 };
 
-class Y4mOutput final : public FrameOutput
+class Y4mOutput final : public FileOutput
 {
   public:
     Y4mOutput(const std::string& target, int scaleFactor, std::uint64_t num, std::uint64_t den)
-        : path(target), scale(scaleFactor), rateNum(num), rateDen(den), table(65536),
+        : FileOutput(target), scale(scaleFactor), rateNum(num), rateDen(den), table(65536),
           row(static_cast<std::size_t>(FRAME_WIDTH * scaleFactor))
     {
         for (std::size_t word = 0; word < table.size(); ++word)
@@ -259,7 +263,7 @@ class Y4mOutput final : public FrameOutput
                                    std::to_string(FRAME_HEIGHT * scale) + " F" +
                                    std::to_string(rateNum) + ":" + std::to_string(rateDen) +
                                    " Ip A1:1 C444\n";
-        return file.Open(path, error) && file.Write(header.data(), header.size(), error);
+        return FileOutput::Begin(error) && file.Write(header.data(), header.size(), error);
     }
 
     bool AddFrame(const FrameView& frame, std::uint32_t, std::string& error) override
@@ -279,25 +283,19 @@ class Y4mOutput final : public FrameOutput
         return true;
     }
 
-    bool Finish(std::uint32_t, std::string&) override { return true; }
-    bool Commit(std::string& error) override { return file.Commit(error); }
-    void Abort() override { file.Abort(); }
-
   private:
-    std::string path;
     int scale;
     std::uint64_t rateNum;
     std::uint64_t rateDen;
-    OutputFile file;
     std::vector<Yuv8> table; // by 5-6-5 word
     std::vector<std::uint8_t> row;
 };
 
-class GifOutput final : public FrameOutput
+class GifOutput final : public FileOutput
 {
   public:
     GifOutput(const std::string& target, int scaleFactor, const ClockSchedule& schedule)
-        : path(target), scale(scaleFactor), clock(schedule),
+        : FileOutput(target), scale(scaleFactor), clock(schedule),
           pendingIndices(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT)), stamp(65536),
           indexOf(65536), line(static_cast<std::size_t>(FRAME_WIDTH * scaleFactor))
     {
@@ -311,7 +309,7 @@ class GifOutput final : public FrameOutput
 
     ~GifOutput() override
     {
-        Abort();
+        GifOutput::Abort();
         for (ColorMapObject* map : maps)
             if (map != nullptr)
                 GifFreeMapObject(map);
@@ -319,7 +317,7 @@ class GifOutput final : public FrameOutput
 
     bool Begin(std::string& error) override
     {
-        if (!file.Open(path, error))
+        if (!FileOutput::Begin(error))
             return false;
         int code = 0;
         gif = EGifOpen(this, GifOutput::Output, &code);
@@ -390,8 +388,6 @@ class GifOutput final : public FrameOutput
         return true;
     }
 
-    bool Commit(std::string& error) override { return file.Commit(error); }
-
     void Abort() override
     {
         if (gif != nullptr)
@@ -402,7 +398,7 @@ class GifOutput final : public FrameOutput
             EGifCloseFile(gif, &code);
             gif = nullptr;
         }
-        file.Abort();
+        FileOutput::Abort();
     }
 
   private:
@@ -472,10 +468,8 @@ class GifOutput final : public FrameOutput
         return true;
     }
 
-    std::string path;
     int scale;
     ClockSchedule clock;
-    OutputFile file;
     GifFileType* gif = nullptr;
     GifTimeline timeline;
     bool pending = false;
