@@ -25,10 +25,6 @@ void BackendDesktopSize(int& width, int& height);
 void BackendShowWindow(const char* title);
 void BackendShowCursor(bool visible);
 
-// Called by the stand-in once at the start of every pass of the main loop, before the frame
-// reads the clock or touches a surface.
-void BackendBeginPass();
-
 // Shows one frame of 16-bit 5-6-5 words (the primary surface after a flip) and waits as a flip
 // does, for the display's next refresh.
 void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int height);
@@ -36,13 +32,22 @@ void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int
 // Turns pending native events into window messages (PostMessageA). Called by PeekMessageA.
 void BackendPumpEvents();
 
-// True when the backend wants the main loop to end now: PeekMessageA then hands out a quit
-// message with code 0 unless a quit message is already next in the queue.
-bool BackendRunOver();
-
 // The millisecond clock behind timeGetTime and the calendar seconds behind CalendarTime.
 std::uint32_t BackendMilliseconds();
 std::int64_t BackendCalendarSeconds();
 
-// Shows a modal message box with one OK button and returns when it is closed.
+// Shows a modal message box with one OK button and returns when it is closed. Writes nothing
+// on stderr: the line a start-up failure promises there is the program's own
+// (ReportStartupFailure), the same on Windows, whose boxes write none.
 void BackendMessageBox(const char* text, const char* caption);
+
+// The calls of the main loop's passes (stand_in.h says what a pass is). Only the headless
+// backend does anything in them; the SDL backend's are empty.
+
+// Called by the stand-in once at the start of every pass, before the frame reads the clock or
+// touches a surface.
+void BackendBeginPass();
+
+// True when the backend wants the main loop to end now: PeekMessageA then hands out a quit
+// message with code 0 unless a quit message is already next in the queue.
+bool BackendRunOver();

@@ -2,30 +2,18 @@
 // refused whole when they do not fit, a source colour key, colour fills and a flipping chain
 // of two buffers whose shown buffer goes to the backend. The same for every backend.
 #include "direct_draw.h"
+
 #include "backend.h"
 #include "stand_in.h"
+#include "surface_copy.h"
 
 #include <algorithm>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 const IID IID_IDirectDraw7 = {
     0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
 
-StandInFaults g_standInFaults;
-std::function<void(const std::string& event)> g_standInTrace;
-
 namespace
 {
-
-void Trace(const char* event)
-{
-    if (g_standInTrace)
-        g_standInTrace(event);
-}
 
 IDirectDrawSurface7* MakeSurface(IDirectDraw7* device, DWORD caps, int width, int height)
 {
@@ -39,22 +27,25 @@ IDirectDrawSurface7* MakeSurface(IDirectDraw7* device, DWORD caps, int width, in
         static_cast<std::size_t>(surface->pitchPixels) * static_cast<std::size_t>(height), 0);
     surface->pixels = surface->memory.data();
     ++device->liveSurfaces;
-    Trace("CreateSurface");
+    StandInTrace(StandInEvent::CREATE_SURFACE);
     return surface;
 }
 
 void DestroySurface(IDirectDrawSurface7* surface)
 {
-    if (surface->backBuffer != nullptr)
+    const bool heldByChain = surface->chainOwner != nullptr;
+    const bool holdsChain = surface->backBuffer != nullptr;
+    if (holdsChain)
     {
         DestroySurface(surface->backBuffer);
         surface->backBuffer = nullptr;
     }
     if (surface->device != nullptr)
         --surface->device->liveSurfaces;
-    if (surface->chainOwner == nullptr)
-        Trace("ReleaseSurface"); // a back buffer was traced when its holder let go of it
     delete surface;
+    // A back buffer goes only with its chain; it was traced when its holder let go of it.
+    if (!heldByChain)
+        StandInTrace(holdsChain ? StandInEvent::RELEASE_PRIMARY : StandInEvent::RELEASE_SURFACE);
 }
 
 // Whether the rectangle [left, right) x [top, bottom) lies wholly inside the surface.
@@ -76,107 +67,29 @@ void DescribePixelFormat(DDPIXELFORMAT& format)
     format.dwBBitMask = 0x001F;
 }
 
-// One block of words. glibc's memcpy of a frame's size takes the string-move instruction, which
-// writes a back buffer that has left the cache about a tenth slower than plain vector moves.
-void CopyWords(WORD* __restrict out, const WORD* __restrict in, std::size_t words)
+// A key above every 16-bit word makes nothing transparent; one reaching past 0xFFFF keeps the
+// words up to 0xFFFF.
+void CopyRowsWithKey(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows,
+                     const DDCOLORKEY& key)
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 32 <= words; i += 32)
-    {
-        const auto* from = reinterpret_cast<const __m128i*>(in + i);
-        auto* to = reinterpret_cast<__m128i*>(out + i);
-        const __m128i a = _mm_loadu_si128(from);
-        const __m128i b = _mm_loadu_si128(from + 1);
-        const __m128i c = _mm_loadu_si128(from + 2);
-        const __m128i d = _mm_loadu_si128(from + 3);
-        _mm_storeu_si128(to, a);
-        _mm_storeu_si128(to + 1, b);
-        _mm_storeu_si128(to + 2, c);
-        _mm_storeu_si128(to + 3, d);
-    }
-#endif
-    std::memcpy(out + i, in + i, (words - i) * sizeof(WORD));
-}
-
-// A run of one word, eight at a time where the processor can: the sweep bar fills up to 240
-// words on each of 24 rows every frame.
-void FillWords(WORD* out, std::size_t words, WORD value)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i fill = _mm_set1_epi16(static_cast<short>(value));
-    for (; i + 8 <= words; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fill);
-#endif
-    for (; i < words; ++i)
-        out[i] = value;
-}
-
-void CopyRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows)
-{
-    // Whole surfaces of the same shape, as in the frame's copy to the back buffer: one block.
-    if (columns == inPitch && columns == outPitch)
-    {
-        CopyWords(out, in, static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-        return;
-    }
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(out + static_cast<std::ptrdiff_t>(row) * outPitch,
-                    in + static_cast<std::ptrdiff_t>(row) * inPitch,
-                    static_cast<std::size_t>(columns) * 2);
-}
-
-// Pixels whose value lies inside [low, high] leave the target as it was. Eight words at a time
-// where the processor can: a glyph row is 16 words, and the read-out copies thousands a second.
-void CopyKeyedRow(const WORD* __restrict from, WORD* __restrict to, int columns, WORD low,
-                  WORD high)
-{
-    int col = 0;
-#if defined(__SSE2__)
-    // w lies in [low, high] exactly when w - low, taken modulo 2^16, is at most high - low.
-    const __m128i lowWords = _mm_set1_epi16(static_cast<short>(low));
-    const __m128i span = _mm_set1_epi16(static_cast<short>(high - low));
-    const __m128i zero = _mm_setzero_si128();
-    for (; col + 8 <= columns; col += 8)
-    {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + col));
-        auto* target = reinterpret_cast<__m128i*>(to + col);
-        const __m128i keyed =
-            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(in, lowWords), span), zero);
-        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(keyed, _mm_loadu_si128(target)),
-                                              _mm_andnot_si128(keyed, in)));
-    }
-#endif
-    for (; col < columns; ++col)
-        to[col] = from[col] >= low && from[col] <= high ? to[col] : from[col];
-}
-
-void CopyKeyedRows(const WORD* in, int inPitch, WORD* out, int outPitch, int columns, int rows,
-                   const DDCOLORKEY& key)
-{
-    // A key above every 16-bit word makes nothing transparent.
     if (key.dwColorSpaceLowValue > 0xFFFF || key.dwColorSpaceLowValue > key.dwColorSpaceHighValue)
     {
         CopyRows(in, inPitch, out, outPitch, columns, rows);
         return;
     }
-    const auto low = static_cast<WORD>(key.dwColorSpaceLowValue);
-    const auto high = static_cast<WORD>(std::min<DWORD>(key.dwColorSpaceHighValue, 0xFFFF));
-    for (int row = 0; row < rows; ++row)
-        CopyKeyedRow(in + static_cast<std::ptrdiff_t>(row) * inPitch,
-                     out + static_cast<std::ptrdiff_t>(row) * outPitch, columns, low, high);
+    CopyKeyedRows(in, inPitch, out, outPitch, columns, rows,
+                  static_cast<WORD>(key.dwColorSpaceLowValue),
+                  static_cast<WORD>(std::min<DWORD>(key.dwColorSpaceHighValue, 0xFFFF)));
 }
 
-void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description,
-                           WORD* topLeft)
+void DescribeLockedSurface(const IDirectDrawSurface7& surface, DDSURFACEDESC2& description)
 {
     description.dwFlags |=
         DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT | DDSD_CAPS;
     description.dwWidth = static_cast<DWORD>(surface.width);
     description.dwHeight = static_cast<DWORD>(surface.height);
     description.lPitch = static_cast<LONG>(surface.pitchPixels * 2);
-    description.lpSurface = topLeft;
+    description.lpSurface = surface.pixels;
     description.ddsCaps.dwCaps = surface.caps;
     DescribePixelFormat(description.ddpfPixelFormat);
 }
@@ -193,7 +106,7 @@ HRESULT WINAPI DirectDrawCreateEx(GUID*, LPVOID* device, REFIID, IUnknown*)
         return DDERR_GENERIC;
     }
     *device = new IDirectDraw7;
-    Trace("CreateDevice");
+    StandInTrace(StandInEvent::CREATE_DEVICE);
     return DD_OK;
 }
 
@@ -215,14 +128,14 @@ HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPix
     modeHeight = height;
     modeBitsPerPixel = bitsPerPixel;
     modeSet = true;
-    Trace("SetDisplayMode");
+    StandInTrace(StandInEvent::SET_DISPLAY_MODE);
     return DD_OK;
 }
 
 HRESULT IDirectDraw7::RestoreDisplayMode()
 {
     modeSet = false;
-    Trace("RestoreDisplayMode");
+    StandInTrace(StandInEvent::RESTORE_DISPLAY_MODE);
     return DD_OK;
 }
 
@@ -264,16 +177,12 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSU
     return DD_OK;
 }
 
-ULONG IDirectDraw7::AddRef()
-{
-    return ++refCount;
-}
-
 ULONG IDirectDraw7::Release()
 {
     if (--refCount > 0)
         return refCount;
-    Trace(liveSurfaces == 0 ? "ReleaseDevice" : "ReleaseDeviceWithLiveSurfaces");
+    StandInTrace(liveSurfaces == 0 ? StandInEvent::RELEASE_DEVICE
+                                   : StandInEvent::RELEASE_DEVICE_WITH_LIVE_SURFACES);
     delete this;
     return 0;
 }
@@ -285,7 +194,7 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(LPDDSCAPS2 wanted, LPDIRECTDRAWS
     if (backBuffer == nullptr || (wanted->dwCaps & DDSCAPS_BACKBUFFER) == 0 ||
         g_standInFaults.refuseBackBuffer)
         return DDERR_INVALIDPARAMS;
-    backBuffer->AddRef();
+    ++backBuffer->refCount;
     *attached = backBuffer;
     return DD_OK;
 }
@@ -306,21 +215,14 @@ HRESULT IDirectDrawSurface7::Flip(LPDIRECTDRAWSURFACE7, DWORD)
 HRESULT IDirectDrawSurface7::Lock(LPRECT rect, LPDDSURFACEDESC2 description, DWORD, HANDLE)
 {
     StandInBeginPassIfPending();
-    if (description == nullptr)
+    if (description == nullptr || rect != nullptr)
         return DDERR_INVALIDPARAMS;
     if (g_standInFaults.refuseSystemMemoryLocks && (caps & DDSCAPS_SYSTEMMEMORY) != 0)
         return DDERR_SURFACELOST;
     if (locked)
         return DDERR_SURFACEBUSY;
-    WORD* topLeft = pixels;
-    if (rect != nullptr)
-    {
-        if (!FitsInside(*this, rect->left, rect->top, rect->right, rect->bottom))
-            return DDERR_INVALIDRECT;
-        topLeft = &At(rect->left, rect->top);
-    }
     locked = true;
-    DescribeLockedSurface(*this, *description, topLeft);
+    DescribeLockedSurface(*this, *description);
     return DD_OK;
 }
 
@@ -355,7 +257,8 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 sour
     const int columns = static_cast<int>(w);
     const int rows = static_cast<int>(h);
     if ((flags & DDBLTFAST_SRCCOLORKEY) != 0 && source->hasSourceKey)
-        CopyKeyedRows(in, source->pitchPixels, out, pitchPixels, columns, rows, source->sourceKey);
+        CopyRowsWithKey(in, source->pitchPixels, out, pitchPixels, columns, rows,
+                        source->sourceKey);
     else
         CopyRows(in, source->pitchPixels, out, pitchPixels, columns, rows);
     return DD_OK;
@@ -399,11 +302,6 @@ HRESULT IDirectDrawSurface7::GetPixelFormat(LPDDPIXELFORMAT format)
     return DD_OK;
 }
 
-ULONG IDirectDrawSurface7::AddRef()
-{
-    return ++refCount;
-}
-
 ULONG IDirectDrawSurface7::Release()
 {
     if (refCount > 0)
@@ -414,6 +312,6 @@ ULONG IDirectDrawSurface7::Release()
     if (chainOwner == nullptr)
         DestroySurface(this);
     else
-        Trace("ReleaseSurface");
+        StandInTrace(StandInEvent::RELEASE_BACK_BUFFER);
     return 0;
 }

@@ -171,13 +171,11 @@ constexpr DWORD DDSCAPS_FRONTBUFFER = 0x00000020;
 constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
 constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x00000800;
-constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x00004000;
 
 constexpr DWORD DDPF_RGB = 0x00000040;
 
 constexpr DWORD DDFLIP_WAIT = 0x00000001;
 constexpr DWORD DDLOCK_WAIT = 0x00000001;
-constexpr DWORD DDBLTFAST_NOCOLORKEY = 0x00000000;
 constexpr DWORD DDBLTFAST_SRCCOLORKEY = 0x00000001;
 constexpr DWORD DDBLTFAST_WAIT = 0x00000010;
 constexpr DWORD DDBLT_COLORFILL = 0x00000400;
@@ -197,7 +195,6 @@ class IDirectDraw7
     HRESULT RestoreDisplayMode();
     HRESULT CreateSurface(LPDDSURFACEDESC2 description, LPDIRECTDRAWSURFACE7* surface,
                           IUnknown* outer);
-    ULONG AddRef();
     ULONG Release();
 
     // Stand-in state, read by tests.
@@ -213,7 +210,7 @@ class IDirectDraw7
 
 // A surface of 16-bit pixel words. The words live in `memory`; `pixels` points at the words the
 // surface currently shows, which a flip exchanges between the primary surface and its back
-// buffer.
+// buffer. Lock takes the whole surface only: a rectangle is refused (DDERR_INVALIDPARAMS).
 class IDirectDrawSurface7
 {
   public:
@@ -226,7 +223,6 @@ class IDirectDrawSurface7
                 LPDDBLTFX effects);
     HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key);
     HRESULT GetPixelFormat(LPDDPIXELFORMAT format);
-    ULONG AddRef();
     ULONG Release();
 
     // Stand-in state, read by tests and by the backends.

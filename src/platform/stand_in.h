@@ -1,12 +1,49 @@
-// What the backends and the tests may see of the stand-in beyond the Windows and DirectDraw
-// names themselves: its fault switches, its main window and a reset between runs.
+// The stand-in's shared state and what the backends and the tests may see of it beyond the
+// Windows and DirectDraw names themselves: the pass, the fault switches, the trace, the one
+// window and its message queue, and the reset between runs. stand_in.cpp owns all of it.
 #pragma once
 
-#include "direct_draw.h"
 #include "windows_ui.h"
 
+#include <array>
 #include <functional>
 #include <string>
+
+// A pass is one turn of the program's main loop: render a frame, flip it, handle at most one
+// message. It begins at the first stand-in call of the turn that reads the clock or touches a
+// surface (timeGetTime, Lock, BltFast, Blt, Flip), before that call does anything, and ends
+// when Flip has handed the frame to the backend. Start-up's own surface calls begin pass 0,
+// which then ends with the first flip. At each beginning the stand-in calls BackendBeginPass,
+// where the headless backend moves its virtual clock, posts the pass's scripted keys and sets
+// its fault switches; the SDL backend does nothing there.
+
+// Called by direct_draw.cpp and windows_ui.cpp only.
+void StandInBeginPassIfPending(); // runs BackendBeginPass once if no pass is running
+void StandInEndPass();            // the next call of the kind above begins a new pass
+
+// What the stand-in reports to g_standInTrace, for tests that check the order of start-up and
+// shutdown.
+enum class StandInEvent
+{
+    CREATE_DEVICE,
+    SET_DISPLAY_MODE,
+    CREATE_SURFACE,
+    RELEASE_BACK_BUFFER, // the back buffer's last reference went; the chain still holds it
+    RELEASE_PRIMARY,     // the primary surface is freed, and its back buffer with it
+    RELEASE_SURFACE,     // any other surface is freed
+    RESTORE_DISPLAY_MODE,
+    RELEASE_DEVICE,
+    RELEASE_DEVICE_WITH_LIVE_SURFACES,
+    MESSAGE_BOX,
+};
+extern std::function<void(StandInEvent event)> g_standInTrace;
+void StandInTrace(StandInEvent event); // calls g_standInTrace when it is set
+
+// The window made by CreateWindowExA while it lives, or null; backends post their key messages
+// to it.
+HWND StandInMainWindow();
+
+// For the headless backend and the tests.
 
 struct StandInFaults
 {
@@ -29,21 +66,34 @@ struct StandInFaults
 };
 extern StandInFaults g_standInFaults;
 
-// Called for the stand-in's notable events ("CreateSurface", "ReleaseSurface",
-// "RestoreDisplayMode", "ReleaseDevice", "MessageBox", ...), for tests that check their order.
-extern std::function<void(const std::string& event)> g_standInTrace;
-
-// The window made by CreateWindowExA, or null; backends post their key messages to it.
-HWND StandInMainWindow();
-
 // Number of messages waiting in the queue.
 int StandInQueuedMessages();
 
-// Forgets the queue, the window, the registered classes and the pass state, and clears the
-// fault switches, so that a test can run the program's entry again in the same process.
+// Forgets the queue, the window, the registered class and the pass, and clears the fault
+// switches, so that a test can run the program's entry again in the same process.
 void StandInReset();
 
-// Marks the end of a pass; the next frame call begins a new one (BackendBeginPass).
-void StandInEndPass();
-// Runs BackendBeginPass once if a new pass has not begun yet.
-void StandInBeginPassIfPending();
+// The window-system state behind windows_ui.cpp, kept here so that the reset and the backends'
+// view of it need nothing from that file. The program registers one class and makes one
+// window, so there is room for one of each.
+struct HWND__
+{
+    WNDPROC procedure = nullptr;
+    std::string title;
+    bool alive = false;
+};
+
+// A fixed ring, so that posting a key in the main loop never allocates.
+constexpr int STAND_IN_QUEUE_CAPACITY = 4096;
+
+struct StandInUi
+{
+    std::string className; // the registered class; empty: none
+    WNDPROC classProcedure = nullptr;
+    HWND__ window; // the one window; its record is the HWND
+    std::array<MSG, STAND_IN_QUEUE_CAPACITY> queue{};
+    int queueHead = 0;
+    int queueCount = 0;
+    int cursorCount = 0; // ShowCursor's display count
+};
+extern StandInUi g_standInUi;

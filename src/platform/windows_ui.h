@@ -3,7 +3,10 @@
 //
 // On Windows this is the platform's own <windows.h>. Elsewhere the declarations below stand
 // in for it: same names, same types, same call syntax, so the program's code compiles
-// unchanged on both. Only the subset the program calls is declared.
+// unchanged on both. Only the subset the program and the backends call is declared, and only
+// the use they make of it is implemented: one window class and one window; PeekMessageA hands
+// out the first message of the queue, removed with PM_REMOVE, and ignores the window and range
+// filters, which the program never sets.
 #pragma once
 
 #ifdef _WIN32
@@ -137,7 +140,6 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
-BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
 BOOL WINAPI UpdateWindow(HWND window);
 int WINAPI ShowCursor(BOOL show);

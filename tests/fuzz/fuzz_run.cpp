@@ -298,9 +298,9 @@ std::string RunFuzzCase(const FuzzCase& fuzzCase)
     if (result.messageBoxes.size() != checker.failedFrames)
         return std::to_string(result.messageBoxes.size()) + " message boxes for " +
                std::to_string(checker.failedFrames) + " refused locks";
-    for (const std::string& box : result.messageBoxes)
-        if (box != "Wai Wai: Argh!, DirectX flummade ut!")
-            return "message box " + box;
+    for (const HeadlessMessageBox& box : result.messageBoxes)
+        if (box.text != "Wai Wai: Argh!, DirectX flummade ut!")
+            return "message box " + box.text;
     if (result.exitCode != 0 && result.exitCode != 2)
         return "exit code " + std::to_string(result.exitCode);
     if (result.exitCode == 2 && checker.failedFrames == 0)

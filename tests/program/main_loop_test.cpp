@@ -125,16 +125,15 @@ TEST_F(MainLoop, StartUpAndShutdownRunInTheirOrder)
     script.maxPasses = 2;
     std::vector<StartUpSnapshot> snapshots;
     std::vector<std::string> events;
-    auto named = NameDisplayEvents(events, g_directDraw);
     bool tablesFilledAtFirstFrame = false;
     script.sink = [&](const HeadlessFrame& frame) {
         if (frame.pass == 0)
             tablesFilledAtFirstFrame = g_noiseTables[3][0] != 0 || g_noiseTables[3][1] != 0;
     };
     ResetProgramGlobals();
-    g_standInTrace = [&](const std::string& event) {
-        named(event);
-        snapshots.push_back({event, g_randomIndex, g_randomState[0], g_hwnd != nullptr});
+    g_standInTrace = [&](StandInEvent event) {
+        events.push_back(EventName(event));
+        snapshots.push_back({events.back(), g_randomIndex, g_randomState[0], g_hwnd != nullptr});
     };
     const HeadlessResult result = RunHeadless(script, &WinMain);
     g_standInTrace = nullptr;

@@ -54,7 +54,7 @@ TEST_P(StartupFailure, ShowsOneBoxAndExitsWithCodeOne)
 {
     const StartupFailureCase& c = GetParam();
     std::vector<std::string> events;
-    g_standInTrace = [&events](const std::string& event) { events.push_back(event); };
+    g_standInTrace = RecordEventNames(events);
     g_standInFaults.*c.fault = true;
     // A program that wrongly went on into the main loop would take this quit request in its
     // first pass and end with 99, instead of running for ever.

@@ -206,8 +206,11 @@ TEST_F(StaticFrames, FailingLockStopsDrawingAndShowsTheStaleBuffers)
         EXPECT_EQ(result.exitCode, 2);
         ASSERT_EQ(result.passes, test.failFrom + failedFrames);
         ASSERT_EQ(frames.size(), result.passes);
-        EXPECT_EQ(result.messageBoxes,
-                  std::vector<std::string>(failedFrames, "Wai Wai: Argh!, DirectX flummade ut!"));
+        // One box in each pass whose lock failed.
+        std::vector<HeadlessMessageBox> boxes;
+        for (std::uint32_t pass = test.failFrom; pass < result.passes; ++pass)
+            boxes.push_back({pass, "Wai Wai: Argh!, DirectX flummade ut!"});
+        EXPECT_EQ(result.messageBoxes, boxes);
 
         PlainRunReplay replay(SECONDS);
         std::vector<Picture> drawn;

@@ -170,7 +170,8 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
         EXPECT_EQ(result.exitCode, 2);
         ASSERT_EQ(trace.size(), 7u);
         ASSERT_EQ(result.messageBoxes.size(), 1u);
-        EXPECT_EQ(result.messageBoxes[0], "Wai Wai: Argh!, DirectX flummade ut!");
+        EXPECT_EQ(result.messageBoxes[0].text, "Wai Wai: Argh!, DirectX flummade ut!");
+        EXPECT_EQ(result.messageBoxes[0].pass, 6u) << "shown in the pass whose lock failed";
 
         const AfterFrame& before = trace[5];
         const AfterFrame& failed = trace[6];

@@ -1,5 +1,5 @@
-// The recorder's parts in memory: the virtual clock schedules, numbered file names, the GIF
-// timeline and the colour conversions.
+// The recorder's parts in memory: the virtual clock schedules, numbered file names, the command
+// line's exact messages, the GIF timeline and the colour conversions.
 #include "clock_schedule.h"
 #include "frame_writers.h"
 #include "record_options.h"
@@ -104,6 +104,68 @@ TEST(RecordNames, NumberedNames)
         EXPECT_FALSE(ParseNumberedName(bad, pattern, error)) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The parse tells the first fault in command-line order, in these words; the checks between
+// options come after every option was read.
+TEST(RecordOptions, FirstFaultInOrderInItsOwnWords)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames", "0", "--bogus"}, "--frames must be at least 1"},
+        {{"--fps", "30", "--frame-ms", "10", "--bogus"}, "--frame-ms cannot be used with --fps"},
+        {{"--fps", "30", "--fps", "40"}, "--fps given twice"},
+        {{"--fps", "30", "--frame-ms"}, "--frame-ms needs a value"},
+        {{"--trace", "--trace=1"}, "--trace takes no value"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"--bogus=3", "--help"}, "unknown option '--bogus=3'"},
+        {{"-o=x.png"}, "unknown option '-o=x.png'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--seconds", "0.000"}, "--seconds must be more than 0"},
+        {{"--scale", "0", "-o", "x.png"}, "--scale must be 1 to 16, not 0"},
+        {{"--deltas", "16,,17"}, "--deltas: empty value in '16,,17'"},
+        {{"--at", "1.5"}, "--at: expected SECONDS:KEY, got '1.5'"},
+        {{"--key", "3:F6"}, "--key: unknown key 'F6' (use F1 to F5, ESC or a virtual-key code)"},
+        {{"--scale", "2", "--seconds", "1", "--frames", "2"},
+         "--seconds cannot be used with --frames"},
+        {{"--scale", "2", "--frame", "9"},
+         "--scale applies to -o outputs only (--raw is never "
+         "scaled)"},
+    };
+    for (const Case& c : cases)
+    {
+        RecordOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseRecordOptions(c.args, options, error)) << c.args[0];
+        EXPECT_EQ(error, c.error) << c.args[0];
+    }
+    RecordOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRecordOptions({"--seed", "1", "--help", "--bogus"}, options, error));
+    EXPECT_TRUE(options.help) << "--help ends the parse";
+}
+
+// Keys in command-line order, by pass or by the clock, with the stand-in's key codes; keys past
+// the last pass are dropped.
+TEST(RecordOptions, KeysResolveToPasses)
+{
+    RecordOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRecordOptions({"--fps", "10", "--frames", "20", "--key", "3:esc", "--at",
+                                    "0.45:F2", "--key=4:0x41", "--key", "20:F1"},
+                                   options, error))
+        << error;
+    ASSERT_EQ(options.keys.size(), 3u);
+    EXPECT_EQ(options.keys[0].pass, 3u);
+    EXPECT_EQ(options.keys[0].virtualKey, VK_ESCAPE);
+    EXPECT_EQ(options.keys[1].pass, 5u) << "the first pass at least 0.45 s in at 10 a second";
+    EXPECT_EQ(options.keys[1].virtualKey, VK_F2);
+    EXPECT_EQ(options.keys[2].pass, 4u);
+    EXPECT_EQ(options.keys[2].virtualKey, 0x41u);
 }
 
 struct Arrival

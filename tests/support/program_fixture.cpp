@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -107,25 +106,37 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
     return engine;
 }
 
-std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
-                                                          IDirectDraw7* const& device)
+std::string EventName(StandInEvent event)
 {
-    auto liveBefore = std::make_shared<int>(device != nullptr ? device->liveSurfaces : 0);
-    return [&events, &device, liveBefore](const std::string& event) {
-        const int live = device != nullptr ? device->liveSurfaces : *liveBefore;
-        if (event == "ReleaseSurface")
-        {
-            const int freed = *liveBefore - live;
-            events.push_back(freed == 0   ? "ReleaseBackBuffer"
-                             : freed == 2 ? "ReleasePrimary"
-                                          : "ReleaseSurface");
-        }
-        else
-        {
-            events.push_back(event);
-        }
-        *liveBefore = live;
-    };
+    switch (event)
+    {
+    case StandInEvent::CREATE_DEVICE:
+        return "CreateDevice";
+    case StandInEvent::SET_DISPLAY_MODE:
+        return "SetDisplayMode";
+    case StandInEvent::CREATE_SURFACE:
+        return "CreateSurface";
+    case StandInEvent::RELEASE_BACK_BUFFER:
+        return "ReleaseBackBuffer";
+    case StandInEvent::RELEASE_PRIMARY:
+        return "ReleasePrimary";
+    case StandInEvent::RELEASE_SURFACE:
+        return "ReleaseSurface";
+    case StandInEvent::RESTORE_DISPLAY_MODE:
+        return "RestoreDisplayMode";
+    case StandInEvent::RELEASE_DEVICE:
+        return "ReleaseDevice";
+    case StandInEvent::RELEASE_DEVICE_WITH_LIVE_SURFACES:
+        return "ReleaseDeviceWithLiveSurfaces";
+    case StandInEvent::MESSAGE_BOX:
+        return "MessageBox";
+    }
+    return "event " + std::to_string(static_cast<int>(event));
+}
+
+std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& events)
+{
+    return [&events](StandInEvent event) { events.push_back(EventName(event)); };
 }
 
 void OpenDrawingDisplay(bool withFlippingChain)

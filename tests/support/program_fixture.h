@@ -4,6 +4,7 @@
 
 #include "platform/direct_draw.h"
 #include "platform/headless/headless.h"
+#include "platform/stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,11 @@ void SeedAsAtFirstFrame(std::uint32_t calendarSeconds);
 // sequence as SeedRandom(seed) and NextRandom, from code that shares nothing with ours.
 std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed);
 
-// A callback for g_standInTrace that appends every event to `events`, naming each surface
-// release by what it freed on `device`: "ReleaseBackBuffer" frees nothing (the chain owns the
-// buffer), "ReleasePrimary" frees the primary surface with its back buffer, "ReleaseSurface"
-// frees one surface (the work surface or a glyph). `device` is read at each event.
-std::function<void(const std::string&)> NameDisplayEvents(std::vector<std::string>& events,
-                                                          IDirectDraw7* const& device);
+// The name of a stand-in event ("CreateSurface", "ReleasePrimary", ...), and a callback for
+// g_standInTrace that appends the name of every event to `events`, for tests that compare and
+// print lists of them.
+std::string EventName(StandInEvent event);
+std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& events);
 
 // A device in the 320 x 240 x 16 mode in g_directDraw and, when asked, a primary surface with
 // its back buffer in g_primary and g_backBuffer, with the glyphs built: what drawing tests need

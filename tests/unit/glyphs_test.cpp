@@ -202,8 +202,8 @@ TEST_F(Glyphs, WiderPitchGivesAnUnshearedGlyph)
 TEST_F(Glyphs, ReleaseFreesExactlyTheFilledSlots)
 {
     int released = 0;
-    g_standInTrace = [&released](const std::string& event) {
-        if (event == "ReleaseSurface")
+    g_standInTrace = [&released](StandInEvent event) {
+        if (event == StandInEvent::RELEASE_SURFACE)
             ++released;
     };
     ReleaseGlyphSet();

@@ -460,7 +460,7 @@ TEST_F(StandInSurfaces, ShutdownSkipsANullGlobalAndGoesOn)
             break;
         }
         std::vector<std::string> events;
-        g_standInTrace = NameDisplayEvents(events, device);
+        g_standInTrace = RecordEventNames(events);
         ShutdownDisplay();
         g_standInTrace = nullptr;
         EXPECT_EQ(events, test.events);

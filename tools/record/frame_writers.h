@@ -1,16 +1,15 @@
-// The recorder's frame writers: raw words, PNG, YUV4MPEG2 and animated GIF, each streaming one
-// frame at a time into an OutputFile, and the colour conversions they share.
+// The recorder's outputs behind one interface: raw words, PNG (one frame or one file a frame),
+// animated GIF and YUV4MPEG2 video, each streaming one frame at a time into its files; and the
+// colour conversions and the GIF timing they rely on.
 #pragma once
 
+#include "clock_schedule.h"
 #include "output_file.h"
 
-#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
-
-struct GifFileType;
-struct ColorMapObject;
 
 constexpr int FRAME_WIDTH = 320;
 constexpr int FRAME_HEIGHT = 240;
@@ -49,34 +48,6 @@ struct Yuv8
 // The chroma weights sum to 0, so every grey gets U = V = 128 exactly; black is Y 16, white 235.
 Yuv8 Bt601FromRgb(Rgb8 rgb);
 
-// The raw form: every word little-endian, rows without padding.
-class RawWriter
-{
-  public:
-    bool AddFrame(OutputFile& file, const FrameView& frame, std::string& error);
-
-  private:
-    std::array<std::uint8_t, RAW_FRAME_BYTES> bytes{};
-};
-
-// Writes one frame as an 8-bit RGB PNG, each pixel a `scale` x `scale` block.
-bool WritePng(OutputFile& file, const FrameView& frame, int scale, std::string& error);
-
-// YUV4MPEG2, 4:4:4: a header, then per frame "FRAME" and the full Y, U and V planes.
-class Y4mWriter
-{
-  public:
-    Y4mWriter();
-    bool Begin(OutputFile& file, int scale, std::uint64_t rateNum, std::uint64_t rateDen,
-               std::string& error);
-    bool AddFrame(OutputFile& file, const FrameView& frame, std::string& error);
-
-  private:
-    std::vector<Yuv8> table; // by 5-6-5 word
-    std::vector<std::uint8_t> row;
-    int scale = 1;
-};
-
 // When the frames of an animated GIF are shown. GIF delays are whole hundredths of a second,
 // and players show a delay under 2 as something much longer, so a frame that comes less than
 // 2 cs after the start of the pending group joins that group; the group keeps its start and
@@ -96,45 +67,42 @@ class GifTimeline
     std::uint64_t groupStart = 0; // in hundredths
 };
 
-// An animated GIF written as it goes, holding one pending frame. Each image has its own exact
-// colour table built from the frame's colours (at most 256; frames with more are refused), and
-// the file loops forever.
-class GifWriter
+// One output of a run (--raw or -o). The recorder calls Begin once before the run, AddFrame for
+// every shown frame in order, and at the end either Finish on every output and then Commit on
+// every output, or Abort. Finish writes what the output still holds (the single PNG, the GIF's
+// last image and its end); Commit makes the files appear. Finishing them all before committing
+// any means that an output failing at its end leaves none of the others behind. Every call but
+// Abort fills `error` ("NAME: reason") and returns false on failure.
+class FrameOutput
 {
   public:
-    GifWriter();
-    ~GifWriter();
-    GifWriter(const GifWriter&) = delete;
-    GifWriter& operator=(const GifWriter&) = delete;
-
-    bool Begin(OutputFile& file, int scale, std::string& error);
-    // `ms`: the frame's clock reading after the start.
-    bool AddFrame(const FrameView& frame, std::uint64_t ms, std::uint32_t number,
-                  std::string& error);
-    // `endMs`: when the last frame stops being shown.
-    bool Finish(std::uint64_t endMs, std::string& error);
-    // Frees giflib's state; what it writes then goes to a file that is being thrown away.
-    void Abort();
-
-    // giflib's output callback: appends to the file, or returns 0 once a write has failed.
-    int WriteBytes(const unsigned char* data, int size);
-
-  private:
-    bool WritePending(std::uint32_t delay, std::string& error);
-    bool GifFailed(std::string& error, int code);
-
-    OutputFile* file = nullptr;
-    GifFileType* gif = nullptr;
-    int scale = 1;
-    GifTimeline timeline;
-    bool pending = false;
-    std::vector<std::uint8_t> pendingIndices; // FRAME_WIDTH x FRAME_HEIGHT
-    std::vector<std::uint16_t> pendingColours;
-    // Colour lookup for the frame being indexed: stamp[word] == currentStamp marks a colour seen.
-    std::vector<std::uint32_t> stamp;
-    std::vector<std::uint8_t> indexOf;
-    std::uint32_t currentStamp = 0;
-    std::array<ColorMapObject*, 9> maps{}; // by bits per pixel, 1 to 8
-    std::vector<std::uint8_t> line;
-    std::string writeError;
+    virtual ~FrameOutput() = default;
+    virtual bool Begin(std::string& error) = 0;
+    virtual bool AddFrame(const FrameView& frame, std::uint32_t pass, std::string& error) = 0;
+    // `lastPass`: the pass of the last frame added.
+    virtual bool Finish(std::uint32_t lastPass, std::string& error) = 0;
+    virtual bool Commit(std::string& error) = 0;
+    // Removes what is not committed yet. Safe at any time, and twice.
+    virtual void Abort() = 0;
 };
+
+// Every frame as FRAME_WIDTH x FRAME_HEIGHT little-endian words, rows without padding.
+std::unique_ptr<FrameOutput> MakeRawOutput(const std::string& path);
+
+// One 8-bit RGB PNG of the frame shown at `pass`, or of the last frame shown; each pixel a
+// `scale` x `scale` block.
+std::unique_ptr<FrameOutput> MakePngOutput(const std::string& path, int scale,
+                                           std::optional<std::uint32_t> pass);
+
+// One such PNG for every frame, named by its pass, each renamed into place when complete.
+std::unique_ptr<FrameOutput> MakeNumberedPngOutput(const NumberedName& pattern, int scale);
+
+// An animated GIF timed by `clock` (GifTimeline), looping forever. Each image has its own exact
+// colour table built from the frame's colours (at most 256; frames with more are refused).
+std::unique_ptr<FrameOutput> MakeGifOutput(const std::string& path, int scale,
+                                           const ClockSchedule& clock);
+
+// YUV4MPEG2, 4:4:4, at rateNum / rateDen frames a second: a header, then per frame "FRAME" and
+// the full Y, U and V planes.
+std::unique_ptr<FrameOutput> MakeY4mOutput(const std::string& path, int scale,
+                                           std::uint64_t rateNum, std::uint64_t rateDen);

@@ -1,6 +1,8 @@
-// Outputs that appear whole or not at all: a temporary file beside the target, then a rename.
+// Outputs that appear whole or not at all: a temporary file beside the target, then a rename;
+// and numbered file names.
 #include "output_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +18,11 @@ namespace
 std::string Reason(int error)
 {
     return std::strerror(error);
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
 }
 
 // The permissions a newly created file gets: 0666 less the umask. umask can only be read by
@@ -145,4 +152,79 @@ void OutputFile::Abort()
         unlink(temporary.c_str());
         temporary.clear();
     }
+}
+
+bool ParseNumberedName(const std::string& name, NumberedName& pattern, std::string& error)
+{
+    pattern = NumberedName{};
+    int conversions = 0;
+    std::string* part = &pattern.prefix;
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] != '%')
+        {
+            part->push_back(name[i]);
+            continue;
+        }
+        std::size_t j = i + 1;
+        if (j < name.size() && name[j] == '%')
+        {
+            part->push_back('%');
+            i = j;
+            continue;
+        }
+        bool leftAlign = false;
+        bool zeroPad = false;
+        while (j < name.size() && (name[j] == '-' || name[j] == '0'))
+        {
+            leftAlign = leftAlign || name[j] == '-';
+            zeroPad = zeroPad || name[j] == '0';
+            ++j;
+        }
+        int width = 0;
+        int widthDigits = 0;
+        while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])))
+        {
+            width = width * 10 + (name[j] - '0');
+            ++widthDigits;
+            ++j;
+        }
+        if (j >= name.size() || name[j] != 'd' || widthDigits > 2)
+        {
+            error = "-o: " + Quoted(name) +
+                    ": a numbered name takes one %d (like %05d) and %% for a percent sign";
+            return false;
+        }
+        if (++conversions > 1)
+        {
+            error = "-o: " + Quoted(name) + ": a numbered name takes only one %d";
+            return false;
+        }
+        pattern.leftAlign = leftAlign;
+        pattern.zeroPad = zeroPad && !leftAlign;
+        pattern.width = width;
+        part = &pattern.suffix;
+        i = j;
+    }
+    if (conversions == 0)
+    {
+        error = "-o: " + Quoted(name) + ": a name with % needs one %d";
+        return false;
+    }
+    return true;
+}
+
+std::string FormatNumberedName(const NumberedName& pattern, std::uint32_t number)
+{
+    std::string digits = std::to_string(number);
+    const std::size_t width = static_cast<std::size_t>(pattern.width);
+    if (digits.size() < width)
+    {
+        const std::size_t fill = width - digits.size();
+        if (pattern.leftAlign)
+            digits.append(fill, ' ');
+        else
+            digits.insert(0, fill, pattern.zeroPad ? '0' : ' ');
+    }
+    return pattern.prefix + digits + pattern.suffix;
 }

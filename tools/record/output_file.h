@@ -1,8 +1,10 @@
-// One output of the recorder that appears whole or not at all: written under a temporary name in
-// its own folder and renamed over the target only once it is complete.
+// One output file of the recorder that appears whole or not at all: written under a temporary
+// name in its own folder and renamed over the target only once it is complete. And the names of
+// numbered files, one per frame.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -41,3 +43,20 @@ class OutputFile
     std::FILE* stream = nullptr;
     bool isStandardOutput = false;
 };
+
+// A file name with one %d-style conversion, split around it. Only the flags "-" and "0" and a
+// width are taken; the frame number is formatted here, never by printf on the user's text.
+struct NumberedName
+{
+    std::string prefix;
+    std::string suffix;
+    bool leftAlign = false;
+    bool zeroPad = false;
+    int width = 0;
+};
+
+// Parses `name` as a numbered name: exactly one %d (with optional "-"/"0" flags and a width of
+// at most two digits) and "%%" for a literal percent sign. Fills `error` otherwise, in the words
+// of the -o option that gives it.
+bool ParseNumberedName(const std::string& name, NumberedName& pattern, std::string& error);
+std::string FormatNumberedName(const NumberedName& pattern, std::uint32_t number);

@@ -2,11 +2,9 @@
 // and scripted keys, and writes the frames it shows as raw words, PNG, GIF or Y4M video.
 #include "clock_schedule.h"
 #include "frame_writers.h"
-#include "output_file.h"
 #include "record_options.h"
 
 #include "platform/headless/headless.h"
-#include "platform/stand_in.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
 
@@ -56,36 +54,63 @@ void InstallSignalHandlers()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Why a run failed, and so its exit status.
+enum class Failure
+{
+    BAD_COMMAND_LINE,
+    CANNOT_WRITE,
+};
+
+int ExitStatus(Failure failure)
+{
+    return failure == Failure::BAD_COMMAND_LINE ? EXIT_USAGE : EXIT_CANNOT_WRITE;
+}
+
+// The outputs the options ask for: the raw file first, then the -o output.
+std::vector<std::unique_ptr<FrameOutput>> MakeOutputs(const RecordOptions& options)
+{
+    std::vector<std::unique_ptr<FrameOutput>> outputs;
+    if (!options.rawPath.empty())
+        outputs.push_back(MakeRawOutput(options.rawPath));
+    const int scale = static_cast<int>(options.scale);
+    switch (options.outKind)
+    {
+    case OutputKind::PNG_ONE:
+        outputs.push_back(MakePngOutput(options.outPath, scale, options.pngFrame));
+        break;
+    case OutputKind::PNG_NUMBERED:
+        outputs.push_back(MakeNumberedPngOutput(options.outPattern, scale));
+        break;
+    case OutputKind::GIF:
+        outputs.push_back(MakeGifOutput(options.outPath, scale, options.clock));
+        break;
+    case OutputKind::Y4M:
+    {
+        std::uint64_t num = 0;
+        std::uint64_t den = 0;
+        VideoFrameRate(options.clock, num, den);
+        outputs.push_back(MakeY4mOutput(options.outPath, scale, num, den));
+        break;
+    }
+    case OutputKind::NONE:
+        break;
+    }
+    return outputs;
+}
+
 class Recorder
 {
   public:
-    explicit Recorder(const RecordOptions& recordOptions) : options(recordOptions) {}
+    explicit Recorder(const RecordOptions& recordOptions)
+        : options(recordOptions), outputs(MakeOutputs(recordOptions))
+    {
+    }
 
     bool Open(std::string& error)
     {
-        if (!options.rawPath.empty() && !raw.Open(options.rawPath, error))
-            return false;
-        switch (options.outKind)
-        {
-        case OutputKind::PNG_ONE:
-            kept.resize(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT));
-            return out.Open(options.outPath, error);
-        case OutputKind::GIF:
-            return out.Open(options.outPath, error) &&
-                   gif.Begin(out, static_cast<int>(options.scale), error);
-        case OutputKind::Y4M:
-        {
-            y4m = std::make_unique<Y4mWriter>();
-            std::uint64_t num = 0;
-            std::uint64_t den = 0;
-            VideoFrameRate(options.clock, num, den);
-            return out.Open(options.outPath, error) &&
-                   y4m->Begin(out, static_cast<int>(options.scale), num, den, error);
-        }
-        case OutputKind::NONE:
-        case OutputKind::PNG_NUMBERED:
-            break;
-        }
+        for (const auto& output : outputs)
+            if (!output->Begin(error))
+                return false;
         return true;
     }
 
@@ -99,8 +124,7 @@ class Recorder
         }
         lastPass = shown.pass;
         ++framesShown;
-        const FrameView frame{shown.pixels, shown.pitchPixels};
-        if (!WriteFrame(frame, shown.pass))
+        if (!WriteFrame(FrameView{shown.pixels, shown.pitchPixels}, shown.pass))
         {
             failed = true;
             HeadlessRequestStop();
@@ -110,37 +134,36 @@ class Recorder
             HeadlessRequestStop();
     }
 
-    bool Finish(std::string& error)
+    // Ends every output and then makes them appear: a run whose chosen frame never came is a
+    // bad command line after all; anything else that fails is an output that cannot be written.
+    bool Finish(std::string& error, Failure& failure)
     {
-        if (options.outKind == OutputKind::PNG_ONE)
+        failure = Failure::CANNOT_WRITE;
+        if (options.pngFrame && *options.pngFrame >= framesShown)
         {
-            if (!haveKept)
-            {
-                error = "--frame " + std::to_string(*options.pngFrame) +
-                        ": the program quit after " + std::to_string(framesShown) + " frames";
-                return false;
-            }
-            if (!WritePng(out, FrameView{kept.data(), FRAME_WIDTH}, static_cast<int>(options.scale),
-                          error))
-                return false;
-        }
-        if (options.outKind == OutputKind::GIF &&
-            !gif.Finish(ElapsedAtPass(options.clock, std::uint64_t{lastPass} + 1), error))
+            error = "--frame " + std::to_string(*options.pngFrame) + ": the program quit after " +
+                    std::to_string(framesShown) + " frames";
+            failure = Failure::BAD_COMMAND_LINE;
             return false;
+        }
+        for (const auto& output : outputs)
+            if (!output->Finish(lastPass, error))
+                return false;
         if (options.trace && std::fflush(stdout) != 0)
         {
             error = "standard output: cannot write the trace";
             return false;
         }
-        return raw.Commit(error) && out.Commit(error);
+        for (const auto& output : outputs)
+            if (!output->Commit(error))
+                return false;
+        return true;
     }
 
     void Abort()
     {
-        gif.Abort();
-        raw.Abort();
-        out.Abort();
-        numbered.Abort();
+        for (const auto& output : outputs)
+            output->Abort();
     }
 
     // Rewrites one line on stderr when it is a terminal: at each new percent and every 64
@@ -168,30 +191,9 @@ class Recorder
     {
         if (options.trace && !WriteTrace(pass))
             return false;
-        if (raw.IsOpen() && !rawWriter.AddFrame(raw, frame, frameError))
-            return false;
-        switch (options.outKind)
-        {
-        case OutputKind::PNG_ONE:
-            if (!options.pngFrame || *options.pngFrame == pass)
-            {
-                for (int y = 0; y < FRAME_HEIGHT; ++y)
-                    for (int x = 0; x < FRAME_WIDTH; ++x)
-                        kept[static_cast<std::size_t>(y * FRAME_WIDTH + x)] = frame.At(x, y);
-                haveKept = true;
-            }
-            return true;
-        case OutputKind::PNG_NUMBERED:
-            return numbered.Open(FormatNumberedName(options.outPattern, pass), frameError) &&
-                   WritePng(numbered, frame, static_cast<int>(options.scale), frameError) &&
-                   numbered.Commit(frameError);
-        case OutputKind::GIF:
-            return gif.AddFrame(frame, ElapsedAtPass(options.clock, pass), pass, frameError);
-        case OutputKind::Y4M:
-            return y4m->AddFrame(out, frame, frameError);
-        case OutputKind::NONE:
-            break;
-        }
+        for (const auto& output : outputs)
+            if (!output->AddFrame(frame, pass, frameError))
+                return false;
         return true;
     }
 
@@ -216,14 +218,7 @@ class Recorder
     }
 
     const RecordOptions& options;
-    OutputFile raw;
-    OutputFile out;
-    OutputFile numbered;
-    RawWriter rawWriter;
-    std::unique_ptr<Y4mWriter> y4m;
-    GifWriter gif;
-    std::vector<std::uint16_t> kept;
-    bool haveKept = false;
+    std::vector<std::unique_ptr<FrameOutput>> outputs;
     std::uint32_t framesShown = 0;
     std::uint32_t lastPass = 0;
     bool failed = false;
@@ -253,32 +248,25 @@ int Record(const RecordOptions& options)
     {
         recorder->Abort();
         std::fprintf(stderr, "tvstatic-record: %s\n", error.c_str());
-        return EXIT_CANNOT_WRITE;
+        return ExitStatus(Failure::CANNOT_WRITE);
     }
 
     HeadlessScript script;
     script.calendarSeconds = run.seed;
     script.clockStart = run.clockStart;
     script.deltaBeforePass = [&run](std::uint32_t pass) { return StepBeforePass(run.clock, pass); };
-    for (const ScriptedKey& key : run.keys)
-        script.keys.push_back(HeadlessKey{key.pass, key.virtualKey});
+    script.keys = run.keys;
     script.failLockFromPass = run.failLockFromPass;
     script.maxPasses = run.passes;
     script.sink = [&recorder](const HeadlessFrame& frame) { recorder->OnFrame(frame); };
 
-    std::vector<std::uint32_t> boxPasses;
-    g_standInTrace = [&boxPasses](const std::string& event) {
-        if (event == "MessageBox")
-            boxPasses.push_back(HeadlessCurrentPass());
-    };
     const HeadlessResult result = RunHeadless(script, &WinMain);
-    g_standInTrace = nullptr;
 
     if (recorder->ProgressShown())
         recorder->ShowProgress(true);
-    for (std::size_t i = 0; i < result.messageBoxes.size(); ++i)
-        std::fprintf(stderr, "tvstatic-record: pass %u: message box \"%s\"\n",
-                     i < boxPasses.size() ? boxPasses[i] : 0u, result.messageBoxes[i].c_str());
+    for (const HeadlessMessageBox& box : result.messageBoxes)
+        std::fprintf(stderr, "tvstatic-record: pass %u: message box \"%s\"\n", box.pass,
+                     box.text.c_str());
 
     if (g_stopSignal != 0)
     {
@@ -289,15 +277,14 @@ int Record(const RecordOptions& options)
     {
         recorder->Abort();
         std::fprintf(stderr, "tvstatic-record: %s\n", recorder->Error().c_str());
-        return EXIT_CANNOT_WRITE;
+        return ExitStatus(Failure::CANNOT_WRITE);
     }
-    if (!recorder->Finish(error))
+    Failure failure = Failure::CANNOT_WRITE;
+    if (!recorder->Finish(error, failure))
     {
         recorder->Abort();
         std::fprintf(stderr, "tvstatic-record: %s\n", error.c_str());
-        return g_stopSignal != 0                ? 128 + g_stopSignal
-               : error.rfind("--frame", 0) == 0 ? EXIT_USAGE
-                                                : EXIT_CANNOT_WRITE;
+        return g_stopSignal != 0 ? 128 + g_stopSignal : ExitStatus(failure);
     }
     // A run with no output is allowed (it still gives the program's exit code), but a user who
     // forgot -o should not take the silence for files written somewhere.
@@ -317,17 +304,17 @@ int main(int argc, char** argv)
     if (!ParseRecordOptions(args, options, error))
     {
         std::fprintf(stderr, "tvstatic-record: %s\n%s\n", error.c_str(), RecordUsageLine());
-        return EXIT_USAGE;
+        return ExitStatus(Failure::BAD_COMMAND_LINE);
     }
     if (options.help)
     {
-        std::fputs(RecordHelpText(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : EXIT_CANNOT_WRITE;
+        std::fputs(RecordHelpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : ExitStatus(Failure::CANNOT_WRITE);
     }
     if (options.version)
     {
         std::printf("tvstatic-record %s\n", TVSTATIC_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : EXIT_CANNOT_WRITE;
+        return std::fflush(stdout) == 0 ? 0 : ExitStatus(Failure::CANNOT_WRITE);
     }
     return Record(options);
 }

@@ -1,8 +1,12 @@
-// Parsing and checking the recorder's command line, and resolving it to one scripted run.
+// The recorder's command line as one table of options, which drives the parse, the checks of
+// options given twice or together, and the text of --help; and the run it resolves to.
 #include "record_options.h"
+
+#include "platform/windows_ui.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -10,17 +14,14 @@ namespace
 {
 
 constexpr std::uint64_t MAX_U32 = 0xFFFFFFFFull;
-constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
-constexpr std::uint32_t VK_F1_CODE = 0x70;
 
 std::string Quoted(std::string_view text)
 {
     return "'" + std::string(text) + "'";
 }
 
-// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `max`.
-bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t max,
-                std::uint64_t& value, std::string& error, bool hexAllowed = false)
+// Refuses what no number of ours can be: nothing, or a negative number.
+bool IsUnsigned(const std::string& option, std::string_view text, std::string& error)
 {
     if (text.empty())
     {
@@ -32,6 +33,15 @@ bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t 
         error = option + ": negative numbers are not allowed (" + std::string(text) + ")";
         return false;
     }
+    return true;
+}
+
+// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `max`.
+bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t max,
+                std::uint64_t& value, std::string& error, bool hexAllowed = false)
+{
+    if (!IsUnsigned(option, text, error))
+        return false;
     unsigned base = 10;
     std::string_view digits = text;
     if (hexAllowed && digits.size() > 2 && digits[0] == '0' &&
@@ -71,16 +81,8 @@ bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t 
 bool ParseThousandths(const std::string& option, std::string_view text,
                       std::uint64_t maxThousandths, std::uint64_t& value, std::string& error)
 {
-    if (text.empty())
-    {
-        error = option + ": empty value";
+    if (!IsUnsigned(option, text, error))
         return false;
-    }
-    if (text.front() == '-')
-    {
-        error = option + ": negative numbers are not allowed (" + std::string(text) + ")";
-        return false;
-    }
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
@@ -141,12 +143,12 @@ bool ParseKeyName(const std::string& option, std::string_view name, std::uint32_
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "ESC")
     {
-        virtualKey = VK_ESCAPE_CODE;
+        virtualKey = VK_ESCAPE;
         return true;
     }
     if (upper.size() == 2 && upper[0] == 'F' && upper[1] >= '1' && upper[1] <= '5')
     {
-        virtualKey = VK_F1_CODE + static_cast<std::uint32_t>(upper[1] - '1');
+        virtualKey = VK_F1 + static_cast<std::uint32_t>(upper[1] - '1');
         return true;
     }
     if (!std::isdigit(static_cast<unsigned char>(name.front())))
@@ -173,460 +175,224 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail)
                       });
 }
 
-struct PendingKey
+enum class Option
 {
-    bool bySeconds;
-    std::uint64_t when; // a pass, or thousandths of a second after the start
-    std::uint32_t virtualKey;
+    SEED,
+    FRAMES,
+    SECONDS,
+    FAIL_LOCK,
+    FPS,
+    FRAME_MS,
+    DELTAS,
+    CLOCK_START,
+    KEY,
+    AT,
+    RAW,
+    OUT,
+    SCALE,
+    FRAME,
+    TRACE,
+    HELP,
+    VERSION,
 };
 
-const std::set<std::string> VALUED = {
-    "--seed", "--frames", "--seconds",   "--fps", "--frame-ms", "--deltas", "--clock-start",
-    "--key",  "--at",     "--fail-lock", "--raw", "-o",         "--scale",  "--frame"};
-const std::set<std::string> REPEATABLE = {"--key", "--at"};
-
-} // namespace
-
-bool ParseNumberedName(const std::string& name, NumberedName& pattern, std::string& error)
+// How an option's value is read.
+enum class ValueKind
 {
-    pattern = NumberedName{};
-    int conversions = 0;
-    std::string* part = &pattern.prefix;
-    for (std::size_t i = 0; i < name.size(); ++i)
-    {
-        if (name[i] != '%')
-        {
-            part->push_back(name[i]);
-            continue;
-        }
-        std::size_t j = i + 1;
-        if (j < name.size() && name[j] == '%')
-        {
-            part->push_back('%');
-            i = j;
-            continue;
-        }
-        bool leftAlign = false;
-        bool zeroPad = false;
-        while (j < name.size() && (name[j] == '-' || name[j] == '0'))
-        {
-            leftAlign = leftAlign || name[j] == '-';
-            zeroPad = zeroPad || name[j] == '0';
-            ++j;
-        }
-        int width = 0;
-        int widthDigits = 0;
-        while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])))
-        {
-            width = width * 10 + (name[j] - '0');
-            ++widthDigits;
-            ++j;
-        }
-        if (j >= name.size() || name[j] != 'd' || widthDigits > 2)
-        {
-            error = "-o: " + Quoted(name) +
-                    ": a numbered name takes one %d (like %05d) and %% for a percent sign";
-            return false;
-        }
-        if (++conversions > 1)
-        {
-            error = "-o: " + Quoted(name) + ": a numbered name takes only one %d";
-            return false;
-        }
-        pattern.leftAlign = leftAlign;
-        pattern.zeroPad = zeroPad && !leftAlign;
-        pattern.width = width;
-        part = &pattern.suffix;
-        i = j;
-    }
-    if (conversions == 0)
-    {
-        error = "-o: " + Quoted(name) + ": a name with % needs one %d";
-        return false;
-    }
-    return true;
-}
+    NONE,        // a flag: no value
+    WHOLE,       // decimal digits, at most the row's `max`
+    DECIMAL,     // a number with up to three decimals, as thousandths, at most `max`
+    WHOLE_LIST,  // whole numbers separated by commas
+    PASS_KEY,    // PASS:NAME, the pass a whole number at most `max`
+    SECONDS_KEY, // SECONDS:NAME, the seconds a DECIMAL at most `max`
+    FILE_NAME,   // any text but the empty one
+};
 
-std::string FormatNumberedName(const NumberedName& pattern, std::uint32_t number)
+// The sections of --help, in order.
+enum class Section
 {
-    std::string digits = std::to_string(number);
-    const std::size_t width = static_cast<std::size_t>(pattern.width);
-    if (digits.size() < width)
-    {
-        const std::size_t fill = width - digits.size();
-        if (pattern.leftAlign)
-            digits.append(fill, ' ');
-        else
-            digits.insert(0, fill, pattern.zeroPad ? '0' : ' ');
-    }
-    return pattern.prefix + digits + pattern.suffix;
-}
+    RUN,
+    CLOCK,
+    KEYS,
+    OUTPUTS,
+};
 
-bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& options,
-                        std::string& error)
+struct SectionText
 {
-    options = RecordOptions{};
-    std::set<std::string> seen;
-    std::optional<std::uint64_t> frames;
-    std::optional<std::uint64_t> secondsThousandths;
-    std::optional<std::uint64_t> scale;
-    std::optional<std::uint64_t> pngFrame;
-    std::string clockOption;
-    std::vector<PendingKey> pendingKeys;
+    const char* heading;
+    const char* footer; // a line under the section's options, or null
+};
 
-    for (std::size_t i = 0; i < args.size(); ++i)
-    {
-        std::string option = args[i];
-        std::optional<std::string> inlineValue;
-        const std::size_t equals = option.find('=');
-        if (option.rfind("--", 0) == 0 && equals != std::string::npos)
-        {
-            inlineValue = option.substr(equals + 1);
-            option.resize(equals);
-        }
-        if (option == "--help" || option == "--version")
-        {
-            if (inlineValue)
-            {
-                error = option + " takes no value";
-                return false;
-            }
-            (option == "--help" ? options.help : options.version) = true;
-            return true;
-        }
-        if (option == "--trace")
-        {
-            if (inlineValue)
-            {
-                error = "--trace takes no value";
-                return false;
-            }
-            if (options.trace)
-            {
-                error = "--trace given twice";
-                return false;
-            }
-            options.trace = true;
-            continue;
-        }
-        if (VALUED.count(option) == 0)
-        {
-            error = option.rfind("-", 0) == 0 ? "unknown option " + Quoted(args[i])
-                                              : "unexpected argument " + Quoted(args[i]);
-            return false;
-        }
-        if (REPEATABLE.count(option) == 0 && !seen.insert(option).second)
-        {
-            error = option + " given twice";
-            return false;
-        }
-        std::string value;
-        if (inlineValue)
-            value = *inlineValue;
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-        {
-            error = option + " needs a value";
-            return false;
-        }
+constexpr SectionText SECTIONS[] = {
+    {"Run:", nullptr},
+    {"Clock (one of these; the first frame reads the start value twice, so its delta is 0):",
+     nullptr},
+    {"Keys (repeatable; keys of one pass are posted in command-line order):",
+     "Keys that would fall after the last pass are never posted."},
+    {"Outputs:", nullptr},
+};
 
-        std::uint64_t number = 0;
-        if (option == "--seed")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            options.seed = static_cast<std::uint32_t>(number);
-            options.seedGiven = true;
-        }
-        else if (option == "--frames")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            if (number == 0)
-            {
-                error = "--frames must be at least 1";
-                return false;
-            }
-            frames = number;
-        }
-        else if (option == "--seconds")
-        {
-            if (!ParseThousandths(option, value, MAX_U32 * 1000, number, error))
-                return false;
-            if (number == 0)
-            {
-                error = "--seconds must be more than 0";
-                return false;
-            }
-            secondsThousandths = number;
-        }
-        else if (option == "--fps" || option == "--frame-ms" || option == "--deltas")
-        {
-            if (!clockOption.empty())
-            {
-                error = option + " cannot be used with " + clockOption;
-                return false;
-            }
-            clockOption = option;
-            if (option == "--fps")
-            {
-                if (!ParseThousandths(option, value, 1000000ull * 1000, number, error))
-                    return false;
-                if (number == 0)
-                {
-                    error = "--fps must be more than 0";
-                    return false;
-                }
-                options.clock = FrameRateSchedule(number);
-            }
-            else if (option == "--frame-ms")
-            {
-                if (!ParseWhole(option, value, MAX_U32, number, error))
-                    return false;
-                options.clock = FixedStepSchedule(static_cast<std::uint32_t>(number));
-            }
-            else
-            {
-                std::vector<std::uint32_t> steps;
-                std::size_t start = 0;
-                while (true)
-                {
-                    const std::size_t comma = value.find(',', start);
-                    const std::string item = value.substr(start, comma - start);
-                    if (item.empty())
-                    {
-                        error = "--deltas: empty value in " + Quoted(value);
-                        return false;
-                    }
-                    if (!ParseWhole(option, item, MAX_U32, number, error))
-                        return false;
-                    steps.push_back(static_cast<std::uint32_t>(number));
-                    if (comma == std::string::npos)
-                        break;
-                    start = comma + 1;
-                }
-                options.clock = StepListSchedule(steps);
-            }
-        }
-        else if (option == "--clock-start")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            options.clockStart = static_cast<std::uint32_t>(number);
-        }
-        else if (option == "--key" || option == "--at")
-        {
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos)
-            {
-                error = option + ": expected " + (option == "--key" ? "PASS" : "SECONDS") +
-                        ":KEY, got " + Quoted(value);
-                return false;
-            }
-            PendingKey key{option == "--at", 0, 0};
-            const std::string when = value.substr(0, colon);
-            if (key.bySeconds ? !ParseThousandths(option, when, MAX_U32 * 1000, key.when, error)
-                              : !ParseWhole(option, when, MAX_U32, key.when, error))
-                return false;
-            if (!ParseKeyName(option, std::string_view(value).substr(colon + 1), key.virtualKey,
-                              error))
-                return false;
-            pendingKeys.push_back(key);
-        }
-        else if (option == "--fail-lock")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            options.failLockFromPass = static_cast<std::int64_t>(number);
-        }
-        else if (option == "--raw")
-        {
-            if (value.empty())
-            {
-                error = "--raw: empty file name";
-                return false;
-            }
-            options.rawPath = value;
-        }
-        else if (option == "-o")
-        {
-            if (value.empty())
-            {
-                error = "-o: empty file name";
-                return false;
-            }
-            options.outPath = value;
-            if (value == "-")
-                options.outKind = OutputKind::Y4M;
-            else if (value.find('%') != std::string::npos)
-            {
-                if (!ParseNumberedName(value, options.outPattern, error))
-                    return false;
-                if (!EndsWithNoCase(options.outPattern.suffix, ".png"))
-                {
-                    error = "-o: a numbered name must end in .png (" + Quoted(value) + ")";
-                    return false;
-                }
-                options.outKind = OutputKind::PNG_NUMBERED;
-            }
-            else if (EndsWithNoCase(value, ".png"))
-                options.outKind = OutputKind::PNG_ONE;
-            else if (EndsWithNoCase(value, ".gif"))
-                options.outKind = OutputKind::GIF;
-            else if (EndsWithNoCase(value, ".y4m"))
-                options.outKind = OutputKind::Y4M;
-            else
-            {
-                error = "-o: cannot tell the format of " + Quoted(value) +
-                        " (name it .png, .gif or .y4m, f%05d.png, or - for Y4M on stdout)";
-                return false;
-            }
-        }
-        else if (option == "--scale")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            if (number < 1 || number > 16)
-            {
-                error = "--scale must be 1 to 16, not " + value;
-                return false;
-            }
-            scale = number;
-        }
-        else if (option == "--frame")
-        {
-            if (!ParseWhole(option, value, MAX_U32, number, error))
-                return false;
-            pngFrame = number;
-        }
-    }
-
-    // Checks between options, then the run they describe.
-    if (frames && secondsThousandths)
-    {
-        error = "--seconds cannot be used with --frames";
-        return false;
-    }
-    const int stdoutUsers = (options.trace ? 1 : 0) + (options.rawPath == "-" ? 1 : 0) +
-                            (options.outPath == "-" ? 1 : 0);
-    if (stdoutUsers > 1)
-    {
-        error = "only one of --trace, --raw - and -o - can write to standard output";
-        return false;
-    }
-    if (scale && options.outKind == OutputKind::NONE)
-    {
-        error = "--scale applies to -o outputs only (--raw is never scaled)";
-        return false;
-    }
-    options.scale = scale ? static_cast<std::uint32_t>(*scale) : 1;
-
-    if (frames)
-        options.passes = static_cast<std::uint32_t>(*frames);
-    if (secondsThousandths)
-    {
-        // Passes whose reading lies less than S seconds after the start: S * F frames at F a
-        // second.
-        const std::optional<std::uint64_t> end =
-            FirstPassAtLeast(options.clock, *secondsThousandths);
-        if (!end)
-        {
-            error = "--seconds: the clock takes more than 4294967295 passes to get there";
-            return false;
-        }
-        options.passes = static_cast<std::uint32_t>(*end);
-    }
-
-    if (pngFrame)
-    {
-        if (options.outKind != OutputKind::PNG_ONE)
-        {
-            error = "--frame applies to -o with a single .png only";
-            return false;
-        }
-        if (*pngFrame >= options.passes)
-        {
-            error = "--frame " + std::to_string(*pngFrame) + " is out of range: the run has " +
-                    std::to_string(options.passes) + " frames, 0 to " +
-                    std::to_string(options.passes - 1);
-            return false;
-        }
-        options.pngFrame = static_cast<std::uint32_t>(*pngFrame);
-    }
-
-    for (const PendingKey& key : pendingKeys)
-    {
-        std::optional<std::uint64_t> pass = key.when;
-        if (key.bySeconds)
-            pass = FirstPassAtLeast(options.clock, key.when);
-        if (pass && *pass < options.passes)
-            options.keys.push_back({static_cast<std::uint32_t>(*pass), key.virtualKey});
-    }
-    return true;
-}
-
-const char* RecordUsageLine()
+struct OptionRow
 {
-    return "usage: tvstatic-record [options]  (tvstatic-record --help lists them)";
-}
+    Option option;
+    const char* name;
+    const char* metavariable = nullptr; // none for a flag
+    ValueKind kind = ValueKind::NONE;
+    std::uint64_t least = 0; // the smallest value allowed, for WHOLE and DECIMAL (thousandths)
+    std::uint64_t max = 0;
+    bool repeatable = false;
+    bool clockChoice = false; // at most one of the options so marked may be given
+    Section section = Section::OUTPUTS;
+    // Its lines in --help, each after the name; none: listed on the line of the option before.
+    const char* help = nullptr;
+};
 
-const char* RecordHelpText()
-{
-    return R"(usage: tvstatic-record [options]
+// Every option, in the order --help lists them.
+constexpr OptionRow OPTIONS[] = {
+    {.option = Option::SEED,
+     .name = "--seed",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "the calendar value the program seeds from, 0 to 4294967295; default the\n"
+             "current time, printed to stderr as \"seed N\" so the run can be repeated"},
+    {.option = Option::FRAMES,
+     .name = "--frames",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .least = 1,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "passes of the main loop to run (default 300); the run ends earlier if\n"
+             "the program quits"},
+    {.option = Option::SECONDS,
+     .name = "--seconds",
+     .metavariable = "S",
+     .kind = ValueKind::DECIMAL,
+     .least = 1,
+     .max = MAX_U32 * 1000,
+     .section = Section::RUN,
+     .help = "instead of --frames: the passes whose clock reading lies less than S\n"
+             "seconds after the start (S * F frames at --fps F); up to 3 decimals"},
+    {.option = Option::FAIL_LOCK,
+     .name = "--fail-lock",
+     .metavariable = "K",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::RUN,
+     .help = "from pass K on, every lock of the work surface fails (the program shows\n"
+             "its error box, logged to stderr, and quits with code 2)"},
+    {.option = Option::FPS,
+     .name = "--fps",
+     .metavariable = "F",
+     .kind = ValueKind::DECIMAL,
+     .least = 1,
+     .max = 1000000ull * 1000,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "the reading at pass k is the start plus floor(k * 1000 / F) ms\n"
+             "(default 60; up to 3 decimals, e.g. 29.97)"},
+    {.option = Option::FRAME_MS,
+     .name = "--frame-ms",
+     .metavariable = "D",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "every frame after the first comes D ms after the one before"},
+    {.option = Option::DELTAS,
+     .name = "--deltas",
+     .metavariable = "d1,d2,...",
+     .kind = ValueKind::WHOLE_LIST,
+     .max = MAX_U32,
+     .clockChoice = true,
+     .section = Section::CLOCK,
+     .help = "frames 1, 2, ... come d1, d2, ... ms after the one before; the last\n"
+             "value repeats"},
+    {.option = Option::CLOCK_START,
+     .name = "--clock-start",
+     .metavariable = "T",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::CLOCK,
+     .help = "the first reading of the millisecond clock, 0 to 4294967295 (default 0);\n"
+             "the clock wraps at 2^32 like the real one"},
+    {.option = Option::KEY,
+     .name = "--key",
+     .metavariable = "K:NAME",
+     .kind = ValueKind::PASS_KEY,
+     .max = MAX_U32,
+     .repeatable = true,
+     .section = Section::KEYS,
+     .help = "a key-down posted at the start of pass K, before its frame is rendered,\n"
+             "so it takes effect from frame K+1; NAME is F1..F5, ESC, or a virtual-key\n"
+             "code 0 to 255 in decimal or 0x hex"},
+    {.option = Option::AT,
+     .name = "--at",
+     .metavariable = "S:NAME",
+     .kind = ValueKind::SECONDS_KEY,
+     .max = MAX_U32 * 1000,
+     .repeatable = true,
+     .section = Section::KEYS,
+     .help = "the same, at the first pass whose clock reading is at least S seconds\n"
+             "after the start"},
+    {.option = Option::RAW,
+     .name = "--raw",
+     .metavariable = "FILE",
+     .kind = ValueKind::FILE_NAME,
+     .section = Section::OUTPUTS,
+     .help = "every shown frame in order: 320 x 240 little-endian 16-bit 5-6-5 words,\n"
+             "row-major, 153600 bytes a frame, never scaled; - for standard output"},
+    {.option = Option::OUT,
+     .name = "-o",
+     .metavariable = "FILE",
+     .kind = ValueKind::FILE_NAME,
+     .section = Section::OUTPUTS,
+     .help = "chosen by the name:\n"
+             "  NAME.png      one frame (--frame K, default the last one shown)\n"
+             "  NAME%05d.png  one PNG per frame, numbered by pass (one %d, with\n"
+             "                optional 0 or - flag and width; %% for a percent sign)\n"
+             "  NAME.gif      an animated GIF timed by the virtual clock, looping\n"
+             "                forever; frames less than 2/100 s apart are merged\n"
+             "  NAME.y4m      YUV4MPEG2 video, 4:4:4, BT.601 limited range, at the\n"
+             "                --fps rate (1000/D for --frame-ms D; for --deltas the\n"
+             "                rate of the first value; 60 where that is 0)\n"
+             "  -             Y4M on standard output, for a video encoder"},
+    {.option = Option::SCALE,
+     .name = "--scale",
+     .metavariable = "N",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::OUTPUTS,
+     .help = "nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)"},
+    {.option = Option::FRAME,
+     .name = "--frame",
+     .metavariable = "K",
+     .kind = ValueKind::WHOLE,
+     .max = MAX_U32,
+     .section = Section::OUTPUTS,
+     .help = "which frame a single .png holds"},
+    {.option = Option::TRACE,
+     .name = "--trace",
+     .section = Section::OUTPUTS,
+     .help = "one JSON line per shown pass on standard output: pass, delta (the\n"
+             "frame's clock delta), modeFlags, band, receptionLevel,\n"
+             "receptionStepInterval, sweepPos (array of 3), bandLabelVisible,\n"
+             "statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame"},
+    {.option = Option::HELP, .name = "--help", .section = Section::OUTPUTS},
+    {.option = Option::VERSION, .name = "--version", .section = Section::OUTPUTS},
+};
+
+constexpr const char* HELP_INTRO =
+    R"(usage: tvstatic-record [options]
 
 Runs tvstatic headless, with a fixed seed, a virtual clock and scripted keys, and writes the
 frames it shows to files. Pass k of the main loop renders frame k, shows it, then handles at
 most one key; a key posted at pass K therefore changes frame K+1 on.
+)";
 
-Run:
-  --seed N            the calendar value the program seeds from, 0 to 4294967295; default the
-                      current time, printed to stderr as "seed N" so the run can be repeated
-  --frames N          passes of the main loop to run (default 300); the run ends earlier if
-                      the program quits
-  --seconds S         instead of --frames: the passes whose clock reading lies less than S
-                      seconds after the start (S * F frames at --fps F); up to 3 decimals
-  --fail-lock K       from pass K on, every lock of the work surface fails (the program shows
-                      its error box, logged to stderr, and quits with code 2)
-
-Clock (one of these; the first frame reads the start value twice, so its delta is 0):
-  --fps F             the reading at pass k is the start plus floor(k * 1000 / F) ms
-                      (default 60; up to 3 decimals, e.g. 29.97)
-  --frame-ms D        every frame after the first comes D ms after the one before
-  --deltas d1,d2,...  frames 1, 2, ... come d1, d2, ... ms after the one before; the last
-                      value repeats
-  --clock-start T     the first reading of the millisecond clock, 0 to 4294967295 (default 0);
-                      the clock wraps at 2^32 like the real one
-
-Keys (repeatable; keys of one pass are posted in command-line order):
-  --key K:NAME        a key-down posted at the start of pass K, before its frame is rendered,
-                      so it takes effect from frame K+1; NAME is F1..F5, ESC, or a virtual-key
-                      code 0 to 255 in decimal or 0x hex
-  --at S:NAME         the same, at the first pass whose clock reading is at least S seconds
-                      after the start
-  Keys that would fall after the last pass are never posted.
-
-Outputs:
-  --raw FILE          every shown frame in order: 320 x 240 little-endian 16-bit 5-6-5 words,
-                      row-major, 153600 bytes a frame, never scaled; - for standard output
-  -o FILE             chosen by the name:
-                        NAME.png      one frame (--frame K, default the last one shown)
-                        NAME%05d.png  one PNG per frame, numbered by pass (one %d, with
-                                      optional 0 or - flag and width; %% for a percent sign)
-                        NAME.gif      an animated GIF timed by the virtual clock, looping
-                                      forever; frames less than 2/100 s apart are merged
-                        NAME.y4m      YUV4MPEG2 video, 4:4:4, BT.601 limited range, at the
-                                      --fps rate (1000/D for --frame-ms D; for --deltas the
-                                      rate of the first value; 60 where that is 0)
-                        -             Y4M on standard output, for a video encoder
-  --scale N           nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)
-  --frame K           which frame a single .png holds
-  --trace             one JSON line per shown pass on standard output: pass, delta (the
-                      frame's clock delta), modeFlags, band, receptionLevel,
-                      receptionStepInterval, sweepPos (array of 3), bandLabelVisible,
-                      statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame
-  --help, --version
-
+constexpr const char* HELP_END = R"(
 Files are written under a temporary name in the same folder and renamed when complete, so an
 interrupted or failed run leaves no partial file (a numbered PNG is renamed frame by frame).
 A progress line appears on stderr when it is a terminal.
@@ -641,4 +407,391 @@ Examples:
   tvstatic-record --seconds 4 --fps 25 --at 1:F3 -o static.gif  auto search as a GIF
   tvstatic-record --key 0:F1 --frames 3 --scale 2 -o help.png   the help screen
 )";
+
+// Where the help of an option starts on its line.
+constexpr std::size_t HELP_COLUMN = 22;
+
+const OptionRow* FindOption(const std::string& name)
+{
+    for (const OptionRow& row : OPTIONS)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+struct PendingKey
+{
+    bool bySeconds;
+    std::uint64_t when; // a pass, or thousandths of a second after the start
+    std::uint32_t virtualKey;
+};
+
+// An option's value as its kind reads it.
+struct OptionValue
+{
+    std::string text;
+    std::uint64_t number = 0;
+    std::vector<std::uint32_t> list;
+    PendingKey key{};
+};
+
+// What the options gave that the rules between them still have to check.
+struct GivenOptions
+{
+    std::optional<std::uint64_t> frames;
+    std::optional<std::uint64_t> secondsThousandths;
+    std::optional<std::uint64_t> scale;
+    std::optional<std::uint64_t> pngFrame;
+    std::vector<PendingKey> keys;
+};
+
+bool ReadValue(const OptionRow& row, const std::string& text, OptionValue& value,
+               std::string& error)
+{
+    const std::string option = row.name;
+    value.text = text;
+    switch (row.kind)
+    {
+    case ValueKind::NONE:
+        return true;
+    case ValueKind::WHOLE:
+    case ValueKind::DECIMAL:
+    {
+        const bool whole = row.kind == ValueKind::WHOLE;
+        if (whole ? !ParseWhole(option, text, row.max, value.number, error)
+                  : !ParseThousandths(option, text, row.max, value.number, error))
+            return false;
+        if (value.number >= row.least)
+            return true;
+        // The decimal options all take anything above 0.
+        error = option + (whole ? " must be at least " + std::to_string(row.least)
+                                : std::string(" must be more than 0"));
+        return false;
+    }
+    case ValueKind::WHOLE_LIST:
+    {
+        std::size_t start = 0;
+        while (true)
+        {
+            const std::size_t comma = text.find(',', start);
+            const std::string item = text.substr(start, comma - start);
+            if (item.empty())
+            {
+                error = option + ": empty value in " + Quoted(text);
+                return false;
+            }
+            std::uint64_t number = 0;
+            if (!ParseWhole(option, item, row.max, number, error))
+                return false;
+            value.list.push_back(static_cast<std::uint32_t>(number));
+            if (comma == std::string::npos)
+                return true;
+            start = comma + 1;
+        }
+    }
+    case ValueKind::PASS_KEY:
+    case ValueKind::SECONDS_KEY:
+    {
+        const bool bySeconds = row.kind == ValueKind::SECONDS_KEY;
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos)
+        {
+            error = option + ": expected " + (bySeconds ? "SECONDS" : "PASS") + ":KEY, got " +
+                    Quoted(text);
+            return false;
+        }
+        value.key.bySeconds = bySeconds;
+        const std::string when = text.substr(0, colon);
+        if (bySeconds ? !ParseThousandths(option, when, row.max, value.key.when, error)
+                      : !ParseWhole(option, when, row.max, value.key.when, error))
+            return false;
+        return ParseKeyName(option, std::string_view(text).substr(colon + 1), value.key.virtualKey,
+                            error);
+    }
+    case ValueKind::FILE_NAME:
+        if (text.empty())
+        {
+            error = option + ": empty file name";
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+// What -o writes, by the name.
+bool ChooseOutput(const std::string& value, RecordOptions& options, std::string& error)
+{
+    options.outPath = value;
+    if (value == "-")
+        options.outKind = OutputKind::Y4M;
+    else if (value.find('%') != std::string::npos)
+    {
+        if (!ParseNumberedName(value, options.outPattern, error))
+            return false;
+        if (!EndsWithNoCase(options.outPattern.suffix, ".png"))
+        {
+            error = "-o: a numbered name must end in .png (" + Quoted(value) + ")";
+            return false;
+        }
+        options.outKind = OutputKind::PNG_NUMBERED;
+    }
+    else if (EndsWithNoCase(value, ".png"))
+        options.outKind = OutputKind::PNG_ONE;
+    else if (EndsWithNoCase(value, ".gif"))
+        options.outKind = OutputKind::GIF;
+    else if (EndsWithNoCase(value, ".y4m"))
+        options.outKind = OutputKind::Y4M;
+    else
+    {
+        error = "-o: cannot tell the format of " + Quoted(value) +
+                " (name it .png, .gif or .y4m, f%05d.png, or - for Y4M on stdout)";
+        return false;
+    }
+    return true;
+}
+
+// Stores one option's value, after the checks that concern it alone.
+bool ApplyOption(Option option, const OptionValue& value, RecordOptions& options,
+                 GivenOptions& given, std::string& error)
+{
+    const std::uint64_t number = value.number;
+    switch (option)
+    {
+    case Option::SEED:
+        options.seed = static_cast<std::uint32_t>(number);
+        options.seedGiven = true;
+        break;
+    case Option::FRAMES:
+        given.frames = number;
+        break;
+    case Option::SECONDS:
+        given.secondsThousandths = number;
+        break;
+    case Option::FAIL_LOCK:
+        options.failLockFromPass = static_cast<std::int64_t>(number);
+        break;
+    case Option::FPS:
+        options.clock = FrameRateSchedule(number);
+        break;
+    case Option::FRAME_MS:
+        options.clock = FixedStepSchedule(static_cast<std::uint32_t>(number));
+        break;
+    case Option::DELTAS:
+        options.clock = StepListSchedule(value.list);
+        break;
+    case Option::CLOCK_START:
+        options.clockStart = static_cast<std::uint32_t>(number);
+        break;
+    case Option::KEY:
+    case Option::AT:
+        given.keys.push_back(value.key);
+        break;
+    case Option::RAW:
+        options.rawPath = value.text;
+        break;
+    case Option::OUT:
+        return ChooseOutput(value.text, options, error);
+    case Option::SCALE:
+        if (number < 1 || number > 16)
+        {
+            error = "--scale must be 1 to 16, not " + value.text;
+            return false;
+        }
+        given.scale = number;
+        break;
+    case Option::FRAME:
+        given.pngFrame = number;
+        break;
+    case Option::TRACE:
+        options.trace = true;
+        break;
+    case Option::HELP:
+        options.help = true;
+        break;
+    case Option::VERSION:
+        options.version = true;
+        break;
+    }
+    return true;
+}
+
+// The rules between options, then the run they describe: the number of passes, the frame a
+// single PNG holds and the pass of every key.
+bool ResolveRun(const GivenOptions& given, RecordOptions& options, std::string& error)
+{
+    if (given.frames && given.secondsThousandths)
+    {
+        error = "--seconds cannot be used with --frames";
+        return false;
+    }
+    const int stdoutUsers = (options.trace ? 1 : 0) + (options.rawPath == "-" ? 1 : 0) +
+                            (options.outPath == "-" ? 1 : 0);
+    if (stdoutUsers > 1)
+    {
+        error = "only one of --trace, --raw - and -o - can write to standard output";
+        return false;
+    }
+    if (given.scale && options.outKind == OutputKind::NONE)
+    {
+        error = "--scale applies to -o outputs only (--raw is never scaled)";
+        return false;
+    }
+    options.scale = given.scale ? static_cast<std::uint32_t>(*given.scale) : 1;
+
+    if (given.frames)
+        options.passes = static_cast<std::uint32_t>(*given.frames);
+    if (given.secondsThousandths)
+    {
+        // Passes whose reading lies less than S seconds after the start: S * F frames at F a
+        // second.
+        const std::optional<std::uint64_t> end =
+            FirstPassAtLeast(options.clock, *given.secondsThousandths);
+        if (!end)
+        {
+            error = "--seconds: the clock takes more than 4294967295 passes to get there";
+            return false;
+        }
+        options.passes = static_cast<std::uint32_t>(*end);
+    }
+
+    if (given.pngFrame)
+    {
+        if (options.outKind != OutputKind::PNG_ONE)
+        {
+            error = "--frame applies to -o with a single .png only";
+            return false;
+        }
+        if (*given.pngFrame >= options.passes)
+        {
+            error = "--frame " + std::to_string(*given.pngFrame) +
+                    " is out of range: the run has " + std::to_string(options.passes) +
+                    " frames, 0 to " + std::to_string(options.passes - 1);
+            return false;
+        }
+        options.pngFrame = static_cast<std::uint32_t>(*given.pngFrame);
+    }
+
+    for (const PendingKey& key : given.keys)
+    {
+        std::optional<std::uint64_t> pass = key.when;
+        if (key.bySeconds)
+            pass = FirstPassAtLeast(options.clock, key.when);
+        if (pass && *pass < options.passes)
+            options.keys.push_back({static_cast<std::uint32_t>(*pass), key.virtualKey});
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& options,
+                        std::string& error)
+{
+    options = RecordOptions{};
+    GivenOptions given;
+    std::set<std::string> seen;
+    const OptionRow* clockChoice = nullptr;
+
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        const std::size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos)
+        {
+            inlineValue = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const OptionRow* row = FindOption(name);
+        if (row == nullptr)
+        {
+            error = name.rfind("-", 0) == 0 ? "unknown option " + Quoted(args[i])
+                                            : "unexpected argument " + Quoted(args[i]);
+            return false;
+        }
+        const bool flag = row->kind == ValueKind::NONE;
+        if (flag && inlineValue)
+        {
+            error = name + " takes no value";
+            return false;
+        }
+        if (row->option == Option::HELP || row->option == Option::VERSION)
+            return ApplyOption(row->option, OptionValue{}, options, given, error);
+        if (!row->repeatable && !seen.insert(name).second)
+        {
+            error = name + " given twice";
+            return false;
+        }
+        std::string text;
+        if (inlineValue)
+            text = *inlineValue;
+        else if (!flag && i + 1 < args.size())
+            text = args[++i];
+        else if (!flag)
+        {
+            error = name + " needs a value";
+            return false;
+        }
+        if (row->clockChoice)
+        {
+            if (clockChoice != nullptr)
+            {
+                error = name + " cannot be used with " + clockChoice->name;
+                return false;
+            }
+            clockChoice = row;
+        }
+        OptionValue value;
+        if (!ReadValue(*row, text, value, error) ||
+            !ApplyOption(row->option, value, options, given, error))
+            return false;
+    }
+    return ResolveRun(given, options, error);
+}
+
+const char* RecordUsageLine()
+{
+    return "usage: tvstatic-record [options]  (tvstatic-record --help lists them)";
+}
+
+std::string RecordHelpText()
+{
+    std::string text = HELP_INTRO;
+    const std::string indent(HELP_COLUMN, ' ');
+    std::string names; // options without lines of their own, listed together
+    const auto endNames = [&text, &names] {
+        if (!names.empty())
+            text += "  " + names + "\n";
+        names.clear();
+    };
+    for (std::size_t s = 0; s < std::size(SECTIONS); ++s)
+    {
+        text += "\n" + std::string(SECTIONS[s].heading) + "\n";
+        for (const OptionRow& row : OPTIONS)
+        {
+            if (static_cast<std::size_t>(row.section) != s)
+                continue;
+            std::string label = row.name;
+            if (row.metavariable != nullptr)
+                label += std::string(" ") + row.metavariable;
+            if (row.help == nullptr)
+            {
+                names += names.empty() ? "" : ", ";
+                names += label;
+                continue;
+            }
+            endNames();
+            label.insert(0, "  ");
+            label.resize(std::max(HELP_COLUMN, label.size() + 1), ' ');
+            text += label;
+            for (const char* c = row.help; *c != '\0'; ++c)
+                text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+            text += "\n";
+        }
+        endNames();
+        if (SECTIONS[s].footer != nullptr)
+            text += "  " + std::string(SECTIONS[s].footer) + "\n";
+    }
+    return text + HELP_END;
 }

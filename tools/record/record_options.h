@@ -2,6 +2,9 @@
 #pragma once
 
 #include "clock_schedule.h"
+#include "output_file.h"
+
+#include "platform/headless/headless.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,28 +21,6 @@ enum class OutputKind
     Y4M,          // YUV4MPEG2 video, to a file or to standard output ("-")
 };
 
-// A file name with one %d-style conversion, split around it. Only the flags "-" and "0" and a
-// width are taken; the frame number is formatted here, never by printf on the user's text.
-struct NumberedName
-{
-    std::string prefix;
-    std::string suffix;
-    bool leftAlign = false;
-    bool zeroPad = false;
-    int width = 0;
-};
-
-// Parses `name` as a numbered name: exactly one %d (with optional "-"/"0" flags and a width of
-// at most two digits) and "%%" for a literal percent sign. Fills `error` otherwise.
-bool ParseNumberedName(const std::string& name, NumberedName& pattern, std::string& error);
-std::string FormatNumberedName(const NumberedName& pattern, std::uint32_t number);
-
-struct ScriptedKey
-{
-    std::uint32_t pass;
-    std::uint32_t virtualKey;
-};
-
 struct RecordOptions
 {
     bool help = false;
@@ -53,7 +34,7 @@ struct RecordOptions
     std::uint32_t passes = 300;
     // In command-line order; --at already turned into a pass. Keys that would fall after the
     // last pass are dropped.
-    std::vector<ScriptedKey> keys;
+    std::vector<HeadlessKey> keys;
     std::int64_t failLockFromPass = -1;
 
     std::string rawPath; // empty: no raw output; "-": standard output
@@ -66,12 +47,15 @@ struct RecordOptions
     bool trace = false;
 };
 
-// Parses the arguments after the program's name. On a bad command line returns false with a
-// one-line reason in `error` (without the program's name). --help and --version set their flag
-// and stop the parse.
+// Parses the arguments after the program's name, option by option as the table of options in
+// record_options.cpp describes them, then checks the options against each other and resolves
+// the run. On a bad command line returns false with a one-line reason in `error` (without the
+// program's name); the first fault found, in command-line order, is the one told. --help and
+// --version set their flag and stop the parse.
 bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& options,
                         std::string& error);
 
-// The text of --help and the one usage line printed under a command-line error.
-const char* RecordHelpText();
+// The text of --help, made from the same table, and the one usage line printed under a
+// command-line error.
+std::string RecordHelpText();
 const char* RecordUsageLine();

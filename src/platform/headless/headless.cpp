@@ -16,7 +16,7 @@ struct HeadlessRun
     std::uint32_t presented = 0; // frames shown so far
     bool begun = false;          // pass 0 has begun
     bool stopRequested = false;  // HeadlessRequestStop was called
-    std::vector<std::string> messageBoxes;
+    std::vector<HeadlessMessageBox> messageBoxes;
 };
 
 HeadlessRun s_run;
@@ -98,17 +98,12 @@ std::int64_t BackendCalendarSeconds()
 
 void BackendMessageBox(const char* text, const char* caption)
 {
-    s_run.messageBoxes.push_back(std::string(caption) + ": " + text);
+    s_run.messageBoxes.push_back({s_run.pass, std::string(caption) + ": " + text});
 }
 
 void HeadlessRequestStop()
 {
     s_run.stopRequested = true;
-}
-
-std::uint32_t HeadlessCurrentPass()
-{
-    return s_run.pass;
 }
 
 std::uint32_t HeadlessClockReading()

@@ -44,11 +44,19 @@ struct HeadlessScript
     std::function<void(const HeadlessFrame&)> sink;
 };
 
+struct HeadlessMessageBox
+{
+    std::uint32_t pass; // the pass it was shown in; 0 also for one shown before pass 0 began
+    std::string text;   // "caption: text"
+
+    bool operator==(const HeadlessMessageBox&) const = default;
+};
+
 struct HeadlessResult
 {
     int exitCode = 0;
-    std::uint32_t passes = 0;              // frames shown
-    std::vector<std::string> messageBoxes; // "caption: text", in order
+    std::uint32_t passes = 0;                     // frames shown
+    std::vector<HeadlessMessageBox> messageBoxes; // in order
 };
 
 using ProgramEntry = int(WINAPI*)(HINSTANCE, HINSTANCE, LPSTR, int);
@@ -64,6 +72,5 @@ HeadlessResult RunHeadless(const HeadlessScript& script, ProgramEntry entry);
 // request is forgotten when RunHeadless returns.
 void HeadlessRequestStop();
 
-// The pass the headless backend is in, and the clock's reading, for sinks and tests.
-std::uint32_t HeadlessCurrentPass();
+// The clock's reading, for sinks and tests.
 std::uint32_t HeadlessClockReading();

@@ -1,0 +1,20 @@
+// The stand-in's word loops behind BltFast and Blt: block and row copies, keyed row copies and
+// runs of one word, with vector moves where the processor has them. They check nothing: the
+// calls in direct_draw.cpp have checked the rectangles and decoded the colour key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Copies `rows` rows of `columns` words from `in` to `out`, the pitches in words. Called by
+// BltFast; surfaces of the same shape (the frame's copy to the back buffer) go as one block.
+void CopyRows(const std::uint16_t* in, int inPitch, std::uint16_t* out, int outPitch, int columns,
+              int rows);
+
+// The same, but words whose value lies inside [low, high] leave the target as it was. Called by
+// BltFast with a source colour key (the glyphs).
+void CopyKeyedRows(const std::uint16_t* in, int inPitch, std::uint16_t* out, int outPitch,
+                   int columns, int rows, std::uint16_t low, std::uint16_t high);
+
+// Sets `words` words from `out` on to `value`. Called by Blt's colour fill, a row at a time.
+void FillWords(std::uint16_t* out, std::size_t words, std::uint16_t value);
