@@ -36,9 +36,9 @@ void BackendPumpEvents();
 std::uint32_t BackendMilliseconds();
 std::int64_t BackendCalendarSeconds();
 
-// Shows a modal message box with one OK button and returns when it is closed. Writes nothing
-// on stderr: the line a start-up failure promises there is the program's own
-// (ReportStartupFailure), the same on Windows, whose boxes write none.
+// Shows a modal message box with one OK button and returns when it is closed. The SDL backend
+// also writes the caption and text on stderr, since its box can fail to show; the headless
+// backend logs the box with its pass instead.
 void BackendMessageBox(const char* text, const char* caption);
 
 // The calls of the main loop's passes (stand_in.h says what a pass is). Only the headless
