@@ -89,14 +89,17 @@ export async function pressAndShow(page, key) {
   await waitForPresents(page, 3, before);
 }
 
-// The canvas's pixels as RGBA bytes, 320 x 240.
+// The canvas's pixels as RGBA bytes, 320 x 240 (through base64: far faster than an array).
 export async function readCanvas(page) {
-  const bytes = await page.evaluate(() => {
+  const base64 = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
   });
-  return Uint8Array.from(bytes);
+  return new Uint8Array(Buffer.from(base64, "base64"));
 }
 
 // One character per pixel: "#" for the ink green, "." for anything else.
