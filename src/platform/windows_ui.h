@@ -3,10 +3,11 @@
 //
 // On Windows this is the platform's own <windows.h>. Elsewhere the declarations below stand
 // in for it: same names, same types, same call syntax, so the program's code compiles
-// unchanged on both. Only the subset the program calls is declared.
+// unchanged on both. Only the subset the program calls is declared. The Windows build of the
+// headless test suites defines TVSTATIC_STAND_IN to take these declarations there too.
 #pragma once
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 #include <windows.h>
 #else
 
