@@ -131,6 +131,38 @@ test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows
   await page.context().close();
 });
 
+// Hidden pages get no animation frames; here the page is told it is hidden while frames go on,
+// so that a clock that kept running would show in the bar at once.
+test("the clock stands still while the page is hidden and does not jump on return", async () => {
+  const page = await web.openProgram(browser, server.url);
+  // VHF-LOW sweeps fastest: a pixel every 64 ms.
+  await web.pressAndShow(page, "F2");
+  await web.pressAndShow(page, "F3");
+  const barLength = async () => {
+    const mask = web.inkMaskOfRgba(await web.readCanvas(page));
+    return mask.slice(180 * 320 + 40, 181 * 320).indexOf(".");
+  };
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => value });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await web.waitForPresents(page, 2, await web.presents(page));
+  const atHiding = await barLength();
+  await web.waitForPresents(page, 60, await web.presents(page));
+  const whileHidden = await barLength();
+  await setHidden(false);
+  await web.waitForPresents(page, 3, await web.presents(page));
+  const afterReturn = await barLength();
+  assert.equal(whileHidden, atHiding, "the bar grew while the page was hidden");
+  assert.ok(afterReturn - whileHidden <= 2,
+    `the bar jumped from ${whileHidden} to ${afterReturn} pixels on return`);
+  await web.waitForPresents(page, 30, await web.presents(page));
+  assert.ok(await barLength() > afterReturn, "the bar stopped growing after the return");
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+});
+
 test("a held F2 repeats: each repeat steps the band once more", async () => {
   const page = await web.openProgram(browser, server.url);
   await page.evaluate(() => {

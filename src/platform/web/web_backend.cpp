@@ -12,7 +12,9 @@
 #include <cstring>
 
 // The page's half of each call. EM_ASYNC_JS functions suspend the program until the promise
-// they await settles; the browser keeps running meanwhile, key callbacks included.
+// they await settles; the browser keeps running meanwhile, key callbacks included. The bodies
+// are JavaScript, which clang-format would respace.
+// clang-format off
 EM_JS(int, PageOpen, (), { return Module.tvstaticPage.open() ? 1 : 0; });
 EM_JS(int, PageWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, PageHeight, (), { return window.innerHeight | 0; });
@@ -44,6 +46,7 @@ EM_JS(double, PageFailLockFromPass, (), {
                : -1;
 });
 #endif
+// clang-format on
 
 namespace
 {
