@@ -1,6 +1,7 @@
 # The web page in Debian's Chromium: run_web.sh builds it with the web preset and runs the
-# browser tests under node. Included by tests/CMakeLists.txt; registered only where emscripten,
-# Chromium, node, npm and the recorder (for the expected frames) are there.
+# browser tests under node; and the headless suites built as wasm and run under node. Included
+# by tests/CMakeLists.txt; registered only where emscripten, node (and for the page Chromium,
+# npm and the recorder, which makes the expected frames) are there.
 find_program(TVSTATIC_EMXX em++)
 find_program(TVSTATIC_CHROMIUM chromium)
 find_program(TVSTATIC_NODE node)
@@ -13,4 +14,11 @@ if(TVSTATIC_EMXX AND TVSTATIC_CHROMIUM AND TVSTATIC_NODE AND TVSTATIC_NPM AND TV
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_web.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:tvstatic-record>)
     set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 240)
+endif()
+
+if(TVSTATIC_EMXX AND TVSTATIC_NODE AND EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_test(NAME web.suites
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_suites_under_node.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/web-suites)
+    set_tests_properties(web.suites PROPERTIES LABELS web TIMEOUT 300)
 endif()
