@@ -112,29 +112,47 @@ test("a click on the picture asks for full screen, as the page's hint says", asy
   await page.context().close();
 });
 
+// The box closes with its OK button or with Escape, as a Windows message box does.
+const CLOSINGS = [
+  { name: "OK", close: (page) => page.click("#box button") },
+  { name: "Escape", close: (page) => page.keyboard.press("Escape") },
+];
+
 test("a refused lock shows the program's box, freezes the loop and ends with code 2",
-  async () => {
-    const page = await web.openProgram(browser, `${faultServer.url}?fail-lock-from=5`,
-      { frames: 1 });
-    const warnings = [];
-    page.on("console", (message) => warnings.push(message.text()));
-    await page.waitForSelector("#box[open]");
-    assert.equal(await page.textContent("#box .caption"), "Wai Wai");
-    assert.equal(await page.textContent("#box .text"), "Argh!, DirectX flummade ut!");
-    writeFileSync(join(web.OUTPUT_DIR, "lock-failed.png"), await page.screenshot());
-    const frozen = await web.presents(page);
-    await page.keyboard.press("F2");
-    await page.evaluate(() => new Promise((resolve) =>
-      requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
-    assert.equal(await web.presents(page), frozen, "the loop ran on under the box");
-    assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
-    await page.click("#box button");
-    await page.waitForFunction(() => window.tvstaticExitCode !== undefined);
-    assert.equal(await page.evaluate(() => window.tvstaticExitCode), 2);
-    assert.equal(await page.textContent("#end"),
-      "tvstatic has ended (exit code 2). Press a key or click to start again.");
-    assert.deepEqual(page.problems, []);
-    await page.context().close();
+  async (t) => {
+    for (const closing of CLOSINGS) {
+      await t.test(`closed with ${closing.name}`, async () => {
+        const page = await web.openProgram(browser, `${faultServer.url}?fail-lock-from=5`,
+          { frames: 1 });
+        await page.waitForSelector("#box[open]");
+        assert.equal(await page.textContent("#box .caption"), "Wai Wai");
+        assert.equal(await page.textContent("#box .text"), "Argh!, DirectX flummade ut!");
+        // Console lines reach the test a little after they are written.
+        const line = "Wai Wai: Argh!, DirectX flummade ut!";
+        for (let i = 0; i < 100 && !page.messages.includes(line); ++i)
+          await page.waitForTimeout(10);
+        assert.ok(page.messages.includes(line), `console: ${JSON.stringify(page.messages)}`);
+        writeFileSync(join(web.OUTPUT_DIR, "lock-failed.png"), await page.screenshot());
+        const frozen = await web.presents(page);
+        // The program's keys do nothing under the box, and lose their browser action (F5
+        // would reload the page).
+        const prevented = page.evaluate(() => new Promise((resolve) =>
+          window.addEventListener("keydown", (e) => resolve(e.defaultPrevented), { once: true })));
+        await page.keyboard.press("F5");
+        assert.equal(await prevented, true);
+        await page.evaluate(() => new Promise((resolve) =>
+          requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+        assert.equal(await web.presents(page), frozen, "the loop ran on under the box");
+        assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
+        await closing.close(page);
+        await page.waitForFunction(() => window.tvstaticExitCode !== undefined);
+        assert.equal(await page.evaluate(() => window.tvstaticExitCode), 2);
+        assert.equal(await page.textContent("#end"),
+          "tvstatic has ended (exit code 2). Press a key or click to start again.");
+        assert.deepEqual(page.problems, []);
+        await page.context().close();
+      });
+    }
   });
 
 test("the page people get ignores the fault switch", async () => {

@@ -54,14 +54,17 @@ export function launchBrowser() {
   });
 }
 
-// A fresh page on `url` whose console errors and uncaught exceptions are collected in
-// page.problems; resolves once the program has shown `frames` frames.
+// A fresh page on `url` whose console lines are collected in page.messages, and its console
+// errors and uncaught exceptions in page.problems; resolves once the program has shown `frames`
+// frames.
 export async function openProgram(browser, url, { viewport = { width: 800, height: 600 },
   deviceScaleFactor = 1, frames = 3 } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor });
   const page = await context.newPage();
   page.problems = [];
+  page.messages = [];
   page.on("console", (message) => {
+    page.messages.push(message.text());
     if (message.type() === "error")
       page.problems.push(`console: ${message.text()}`);
   });

@@ -89,9 +89,12 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     if (virtualKey == 0)
         return EM_FALSE;
     // In full screen the browser takes Escape to leave it; the program ends on the next one.
-    // While the message box is open its keys belong to the box.
-    if ((virtualKey == VK_ESCAPE_CODE && PageInFullscreen() != 0) || PageDialogOpen() != 0)
+    if (virtualKey == VK_ESCAPE_CODE && PageInFullscreen() != 0)
         return EM_FALSE;
+    // While the message box is open its keys belong to the box: Escape closes it, and the
+    // program's keys do nothing at all (F5 must not reload the page under it).
+    if (PageDialogOpen() != 0)
+        return virtualKey == VK_ESCAPE_CODE ? EM_FALSE : EM_TRUE;
     if (s_run.keyCount < KEY_BUFFER_SIZE)
         s_run.keys[s_run.keyCount++] = virtualKey;
     // Repeats too, as on the desktop; returning true prevents the browser's action (F1 help,
