@@ -82,7 +82,7 @@ std::uint32_t VirtualKeyFromCode(const char* code)
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     // Alt-chords are system keys on Windows and never reach the program; the browser keeps
-    // them (and F10, which is not among the program's keys).
+    // them. F10, like every key the program does not read, keeps its browser action too.
     if (event->altKey)
         return EM_FALSE;
     const std::uint32_t virtualKey = VirtualKeyFromCode(event->code);
