@@ -6,6 +6,9 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import * as web from "./support.mjs";
 
+// A hung page fails its own test, by name, long before ctest ends the whole run.
+const ONE_MINUTE = { timeout: 60_000 };
+
 let server;
 let faultServer;
 let browser;
@@ -31,7 +34,8 @@ const WINDOWS = [
   { width: 300, height: 200, ratio: 1, scale: 0, box: { x: 17, y: 0, w: 266, h: 199 } },
 ];
 
-test("the picture is the largest whole multiple that fits, centred on black", async (t) => {
+test("the picture is the largest whole multiple that fits, centred on black",
+  ONE_MINUTE, async (t) => {
   for (const window of WINDOWS) {
     const name = `${window.width} x ${window.height} at ${window.ratio}`;
     await t.test(name, async () => {
@@ -77,8 +81,10 @@ test("the picture is the largest whole multiple that fits, centred on black", as
             const i = (py * image.width + px) * 4;
             const corner = ((y + Math.floor((py - y) / s) * s) * image.width +
               x + Math.floor((px - x) / s) * s) * 4;
-            if (image.rgba[i] !== image.rgba[corner] || image.rgba[i + 1] !== image.rgba[corner + 1] ||
-                image.rgba[i + 2] !== image.rgba[corner + 2])
+            const same = image.rgba[i] === image.rgba[corner] &&
+              image.rgba[i + 1] === image.rgba[corner + 1] &&
+              image.rgba[i + 2] === image.rgba[corner + 2];
+            if (!same)
               assert.fail(`(${px}, ${py}) differs from its ${s} x ${s} square`);
           }
       }
@@ -88,7 +94,7 @@ test("the picture is the largest whole multiple that fits, centred on black", as
   }
 });
 
-test("the picture refits when the window is resized", async () => {
+test("the picture refits when the window is resized", ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   await page.setViewportSize({ width: 1280, height: 720 });
   await page.waitForFunction(() =>
@@ -98,7 +104,8 @@ test("the picture refits when the window is resized", async () => {
   await page.context().close();
 });
 
-test("a click on the picture asks for full screen, as the page's hint says", async () => {
+test("a click on the picture asks for full screen, as the page's hint says",
+  ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   assert.equal(await page.textContent("#hint"), "Click the picture for full screen.");
   await page.click("#screen");
@@ -119,7 +126,7 @@ const CLOSINGS = [
 ];
 
 test("a refused lock shows the program's box, freezes the loop and ends with code 2",
-  async (t) => {
+  ONE_MINUTE, async (t) => {
     for (const closing of CLOSINGS) {
       await t.test(`closed with ${closing.name}`, async () => {
         const page = await web.openProgram(browser, `${faultServer.url}?fail-lock-from=5`,
@@ -136,12 +143,12 @@ test("a refused lock shows the program's box, freezes the loop and ends with cod
         const frozen = await web.presents(page);
         // The program's keys do nothing under the box, and lose their browser action (F5
         // would reload the page).
-        const prevented = page.evaluate(() => new Promise((resolve) =>
-          window.addEventListener("keydown", (e) => resolve(e.defaultPrevented), { once: true })));
+        await page.evaluate(() => window.addEventListener("keydown",
+          (e) => { window.f5Prevented = e.defaultPrevented; }, { once: true }));
         await page.keyboard.press("F5");
-        assert.equal(await prevented, true);
-        await page.evaluate(() => new Promise((resolve) =>
-          requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+        await page.waitForFunction(() => window.f5Prevented !== undefined);
+        assert.equal(await page.evaluate(() => window.f5Prevented), true);
+        await web.waitForAnimationFrames(page, 3);
         assert.equal(await web.presents(page), frozen, "the loop ran on under the box");
         assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
         await closing.close(page);
@@ -155,7 +162,7 @@ test("a refused lock shows the program's box, freezes the loop and ends with cod
     }
   });
 
-test("the page people get ignores the fault switch", async () => {
+test("the page people get ignores the fault switch", ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, `${server.url}?fail-lock-from=5`, { frames: 30 });
   assert.equal(await page.evaluate(() => document.getElementById("box").open), false);
   assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);

@@ -8,6 +8,9 @@ import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import * as web from "./support.mjs";
 
+// A hung page fails its own test, by name, long before ctest ends the whole run.
+const ONE_MINUTE = { timeout: 60_000 };
+
 let server;
 let browser;
 
@@ -42,7 +45,7 @@ function expectedMask(keys, region) {
 }
 
 test("presents follow the display and every pixel is the ink or a grey of at most 28",
-  async () => {
+  ONE_MINUTE, async () => {
     const page = await web.openProgram(browser, server.url);
     const rate = await page.evaluate(() => new Promise((resolve) => {
       const start = performance.now(), first = window.tvstaticPresents;
@@ -89,7 +92,7 @@ const SCREENS = [
   { name: "F4 then F1: the help screen alone", keys: ["F4", "F1"] },
 ];
 
-test("the ink of each screen equals the recorder's for the same keys", async (t) => {
+test("the ink of each screen equals the recorder's for the same keys", ONE_MINUTE, async (t) => {
   // In pages side by side: each runs its own program.
   await Promise.all(SCREENS.map((screen) =>
     t.test(screen.name, async () => {
@@ -110,7 +113,8 @@ test("the ink of each screen equals the recorder's for the same keys", async (t)
     })));
 });
 
-test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows", async () => {
+test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows",
+  ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   await web.pressAndShow(page, "F3");
   const barLength = async () => {
@@ -133,7 +137,8 @@ test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows
 
 // Hidden pages get no animation frames; here the page is told it is hidden while frames go on,
 // so that a clock that kept running would show in the bar at once.
-test("the clock stands still while the page is hidden and does not jump on return", async () => {
+test("the clock stands still while the page is hidden and does not jump on return",
+  ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   // VHF-LOW sweeps fastest: a pixel every 64 ms.
   await web.pressAndShow(page, "F2");
@@ -142,28 +147,35 @@ test("the clock stands still while the page is hidden and does not jump on retur
     const mask = web.inkMaskOfRgba(await web.readCanvas(page));
     return mask.slice(180 * 320 + 40, 181 * 320).indexOf(".");
   };
+  // Each returns the page's time at the change.
   const setHidden = (hidden) => page.evaluate((value) => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => value });
     document.dispatchEvent(new Event("visibilitychange"));
+    return performance.now();
   }, hidden);
-  await setHidden(true);
+  const hiddenAt = await setHidden(true);
   await web.waitForPresents(page, 2, await web.presents(page));
   const atHiding = await barLength();
   await web.waitForPresents(page, 60, await web.presents(page));
+  await page.waitForFunction((t) => performance.now() - t >= 1500, hiddenAt);
   const whileHidden = await barLength();
-  await setHidden(false);
+  const shownAt = await setHidden(false);
   await web.waitForPresents(page, 3, await web.presents(page));
   const afterReturn = await barLength();
+  const sinceShown = (await page.evaluate(() => performance.now())) - shownAt;
   assert.equal(whileHidden, atHiding, "the bar grew while the page was hidden");
-  assert.ok(afterReturn - whileHidden <= 2,
-    `the bar jumped from ${whileHidden} to ${afterReturn} pixels on return`);
+  // What the time since the return allows, a pixel every 64 ms; a clock that counted the
+  // hidden time would add at least 1500 / 64 pixels more.
+  const allowed = Math.ceil(sinceShown / 64) + 1;
+  assert.ok(afterReturn - whileHidden <= allowed, `the bar jumped from ${whileHidden} to ` +
+    `${afterReturn} pixels in the ${sinceShown.toFixed(0)} ms after the return`);
   await web.waitForPresents(page, 30, await web.presents(page));
   assert.ok(await barLength() > afterReturn, "the bar stopped growing after the return");
   assert.deepEqual(page.problems, []);
   await page.context().close();
 });
 
-test("a held F2 repeats: each repeat steps the band once more", async () => {
+test("a held F2 repeats: each repeat steps the band once more", ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   await page.evaluate(() => {
     window.seenRepeats = [];
@@ -183,7 +195,7 @@ test("a held F2 repeats: each repeat steps the band once more", async () => {
 });
 
 test("F1 to F5 lose their browser action; F10, F12, letters and Alt-chords keep it",
-  async () => {
+  ONE_MINUTE, async () => {
     const page = await web.openProgram(browser, server.url);
     await page.evaluate(() => {
       window.seenKeys = {};
@@ -192,26 +204,27 @@ test("F1 to F5 lose their browser action; F10, F12, letters and Alt-chords keep 
           window.seenKeys[(e.altKey ? "Alt+" : "") + e.code] = e.defaultPrevented;
       });
     });
-    const keys = ["F1", "F2", "F3", "F4", "F5", "F10", "F12", "KeyA", "Digit1", "Alt+F2"];
-    for (const key of keys)
+    // The browser's keys first: they must leave the program's screen as it started (Alt+F2
+    // switches no band).
+    for (const key of ["F10", "F12", "KeyA", "Digit1", "Alt+F2"])
       await page.keyboard.press(key);
     await web.waitForPresents(page, 8, await web.presents(page));
-    const prevented = await page.evaluate(() => window.seenKeys);
-    assert.deepEqual(prevented, {
+    const mask = web.inkMaskOfRgba(await web.readCanvas(page));
+    const expected = expectedMask([]);
+    assert.ok(mask === expected, web.maskDifference(mask, expected));
+    for (const key of ["F1", "F2", "F3", "F4", "F5"])
+      await page.keyboard.press(key);
+    await page.waitForFunction(() => "F5" in window.seenKeys);
+    assert.deepEqual(await page.evaluate(() => window.seenKeys), {
       F1: true, F2: true, F3: true, F4: true, F5: true,
       F10: false, F12: false, KeyA: false, Digit1: false, "Alt+F2": false,
     });
-    // F1, F2, F3, F4, F5 from the start give F5's statistics panel alone; Alt+F2 changed no
-    // band.
-    const expected = expectedMask(["F1", "F2", "F3", "F4", "F5"], { x0: 0, x1: 187, y0: 0, y1: 240 });
-    const mask = web.maskInside(web.inkMaskOfRgba(await web.readCanvas(page)),
-      { x0: 0, x1: 187, y0: 0, y1: 240 });
-    assert.ok(mask === expected, web.maskDifference(mask, expected));
     assert.deepEqual(page.problems, []);
     await page.context().close();
   });
 
-test("Escape ends the program with code 0 and the end line; a key starts it again", async () => {
+test("Escape ends the program with code 0 and the end line; a key starts it again",
+  ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
   await page.keyboard.press("Escape");
@@ -223,8 +236,7 @@ test("Escape ends the program with code 0 and the end line; a key starts it agai
   assert.equal(await page.isVisible("#screen"), false);
   // No more presents once it has ended.
   const ended = await web.presents(page);
-  await page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+  await web.waitForAnimationFrames(page, 3);
   assert.equal(await web.presents(page), ended);
   writeFileSync(join(web.OUTPUT_DIR, "ended.png"), await page.screenshot());
 
@@ -235,7 +247,7 @@ test("Escape ends the program with code 0 and the end line; a key starts it agai
   await page.context().close();
 });
 
-test("work per pass and the size of the program", async () => {
+test("work per pass and the size of the program", ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
   const passes = 300;
   await web.waitForPresents(page, passes + 10);

@@ -84,6 +84,16 @@ export async function waitForPresents(page, count, from) {
   await page.waitForFunction(([s, n]) => window.tvstaticPresents >= s + n, [start, count]);
 }
 
+// Waits for `count` of the browser's animation frames: time in which a running program would
+// have presented as many frames.
+export async function waitForAnimationFrames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    let left = n;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
 // Presses `key` and waits until the frames shown include its effect: the key is buffered,
 // posted at the next pass, handled at that pass's end and drawn by the pass after.
 export async function pressAndShow(page, key) {
