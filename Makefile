@@ -6,6 +6,7 @@
 #   make build   install what is missing, build the release preset
 #   make package build the release preset and make its Debian package,
 #                build/release/tvstatic_<version>_<arch>.deb
+#   make web     build the web preset: build/web/ holds the page, ready for any static host
 #   make clean   remove the build folders of the presets this file uses
 
 # make run builds only the tvstatic target of this preset (no tests, recorder or benchmarks).
@@ -17,7 +18,7 @@ TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
-.PHONY: all deps deps-run build run test clean bench package $(addprefix test-,$(TEST_PRESETS))
+.PHONY: all deps deps-run build run test clean bench package web $(addprefix test-,$(TEST_PRESETS))
 
 all: build
 
@@ -47,8 +48,13 @@ $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 	cmake --build --preset $*
 	ctest --preset $*
 
+# Only the page's own targets: the test build with the fault switch is left to the web tests.
+web: deps
+	cmake --preset web
+	cmake --build --preset web --target tvstatic tvstatic_page
+
 clean:
-	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(RELEASE_PRESET) $(TEST_PRESETS)))
+	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(RELEASE_PRESET) $(TEST_PRESETS)) web web-build)
 
 # make bench   build the release preset's benchmarks and run them pinned to one core
 #              (BENCH_CPU, BENCH_REPETITIONS, BENCH_FILTER choose the core, count and set)

@@ -35,6 +35,13 @@ TEST_PACKAGES=(
     desktop-file-utils lintian man-db groff-base dpkg-dev file libxml2-utils
 )
 
+# The web build and its browser tests: emscripten, Debian's Chromium, node and npm (npm ci then
+# installs playwright-core from tests/web/package-lock.json). A node that brings its own npm
+# conflicts with Debian's npm package, so npm is asked for only when no npm is there.
+WEB_PACKAGES=(emscripten chromium nodejs)
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
+
 mode=${1:-test}
 case $mode in
 run) PACKAGES=("${RUN_PACKAGES[@]}") ;;

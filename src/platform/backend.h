@@ -1,6 +1,7 @@
 // The seam between the stand-in Windows and DirectDraw layer and a real or virtual machine.
 // Exactly one backend is linked into each executable: platform_sdl for the program on a
-// desktop, platform_headless for tests, benchmarks and the recorder. Everything that is not
+// desktop, platform_web for it in a web page, platform_headless for tests, benchmarks and the
+// recorder. Everything that is not
 // deterministic (clocks, keys, the screen) passes through these calls.
 #pragma once
 

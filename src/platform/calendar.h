@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 inline std::time_t CalendarTime()
 {
     return std::time(nullptr);

@@ -8,7 +8,7 @@
 
 #include "windows_ui.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 #include <ddraw.h>
 #else
 

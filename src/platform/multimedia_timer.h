@@ -5,7 +5,7 @@
 
 #include "windows_ui.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 #include <mmsystem.h>
 #else
 DWORD WINAPI timeGetTime();

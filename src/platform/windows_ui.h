@@ -7,9 +7,11 @@
 // the use they make of it is implemented: one window class and one window; PeekMessageA hands
 // out the first message of the queue, removed with PM_REMOVE, and ignores the window and range
 // filters, which the program never sets.
+// The Windows build of the headless test suites defines TVSTATIC_STAND_IN to take these
+// declarations there too.
 #pragma once
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 #include <windows.h>
 #else
 

@@ -1,6 +1,7 @@
 # tvstatic.exe, built with mingw-w64 against the real Windows and DirectDraw 7, run under Wine on
-# private Xvfb screens. Included by tests/CMakeLists.txt; registered only where the cross
-# compiler, Wine and the X tools are there, so that a machine without them still passes.
+# private Xvfb screens, and the headless suites built for Windows and run under Wine. Included
+# by tests/CMakeLists.txt; registered only where the cross compiler, Wine and the X tools are
+# there, so that a machine without them still passes.
 find_program(TVSTATIC_MINGW_CXX x86_64-w64-mingw32-g++)
 find_program(TVSTATIC_WINE wine)
 find_program(TVSTATIC_WINESERVER NAMES wineserver wineserver64
@@ -32,4 +33,15 @@ if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVF
             ${TVSTATIC_WINESERVER} "${close_window}")
     # Serial: the loop runs flat out under Wine (its flip does not wait) and takes the cores.
     set_tests_properties(windows.wine PROPERTIES LABELS windows TIMEOUT 240 RUN_SERIAL TRUE)
+endif()
+
+# The headless unit and program suites built for Windows (GoogleTest needs the POSIX thread
+# model of the cross compiler) and run whole under Wine; no X screen needed.
+find_program(TVSTATIC_MINGW_POSIX_CXX x86_64-w64-mingw32-g++-posix)
+if(TVSTATIC_MINGW_POSIX_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER
+   AND EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_test(NAME windows.suites
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_suites_under_wine.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/windows-suites ${TVSTATIC_WINESERVER})
+    set_tests_properties(windows.suites PROPERTIES LABELS windows TIMEOUT 300)
 endif()

@@ -1,0 +1,171 @@
+// The page's side of the web backend, bundled at the head of tvstatic.js: draws frames into the
+// canvas, sizes it to the largest whole multiple that fits, keeps the program's clock, shows the
+// message box, asks for full screen on a click and shows the end of the program.
+(function () {
+  "use strict";
+
+  const FRAME_WIDTH = 320;
+  const FRAME_HEIGHT = 240;
+  // Milliseconds of work of the last passes (program and present, up to awaiting the next
+  // frame), for the page's tests; tvstaticPresents counts the presents.
+  const WORK_SAMPLES = 1024;
+
+  const canvas = document.getElementById("screen");
+  const hint = document.getElementById("hint");
+  const endLine = document.getElementById("end");
+  const dialog = document.getElementById("box");
+  let context = null;
+  let image = null;
+  let imageWords = null;
+  let frameStart = performance.now();
+
+  // 5-6-5 to RGBA by bit replication, so that 0 stays 0 and full scale becomes 255 exactly.
+  const expanded = new Uint32Array(65536);
+  for (let word = 0; word < 65536; ++word) {
+    const r = word >> 11, g = (word >> 5) & 63, b = word & 31;
+    const r8 = (r << 3) | (r >> 2), g8 = (g << 2) | (g >> 4), b8 = (b << 3) | (b >> 2);
+    // ImageData is RGBA in memory; the words below are little-endian, as wasm is.
+    expanded[word] = (0xff000000 | (b8 << 16) | (g8 << 8) | r8) >>> 0;
+  }
+
+  window.tvstaticExitCode = undefined;
+  window.tvstaticPresents = 0;
+  window.tvstaticWorkMs = new Float64Array(WORK_SAMPLES);
+
+  // The largest whole multiple of the frame that fits the window in device pixels, centred on
+  // device pixels so that every frame pixel is the same square of screen pixels. A window
+  // smaller than the frame shrinks the picture to fit instead.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const deviceWidth = Math.floor(window.innerWidth * ratio);
+    const deviceHeight = Math.floor(window.innerHeight * ratio);
+    const scale = Math.floor(Math.min(deviceWidth / FRAME_WIDTH, deviceHeight / FRAME_HEIGHT));
+    let width, height;
+    if (scale >= 1) {
+      width = FRAME_WIDTH * scale;
+      height = FRAME_HEIGHT * scale;
+    } else {
+      width = Math.min(deviceWidth, Math.floor((deviceHeight * FRAME_WIDTH) / FRAME_HEIGHT));
+      height = Math.min(deviceHeight, Math.floor((width * FRAME_HEIGHT) / FRAME_WIDTH));
+    }
+    const left = Math.floor((deviceWidth - width) / 2);
+    const top = Math.floor((deviceHeight - height) / 2);
+    canvas.style.width = width / ratio + "px";
+    canvas.style.height = height / ratio + "px";
+    canvas.style.left = left / ratio + "px";
+    canvas.style.top = top / ratio + "px";
+  }
+
+  function watchPixelRatio() {
+    // A change of zoom or of monitor changes the ratio without always resizing the window.
+    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener(
+      "change", () => { fitCanvas(); watchPixelRatio(); }, { once: true });
+  }
+
+  // The clock leaves out the time the page spends hidden: no frames are drawn then, and the
+  // program should not find an hour gone when it is shown again.
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let hiddenTotal = 0;
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) {
+      hiddenSince = performance.now();
+    } else if (hiddenSince !== null) {
+      hiddenTotal += performance.now() - hiddenSince;
+      hiddenSince = null;
+    }
+  });
+
+  // The Fullscreen API needs a gesture, so the picture asks for it when clicked or tapped.
+  canvas.addEventListener("click", () => {
+    if (!document.fullscreenElement && document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(() => {});
+  });
+
+  function restart(event) {
+    if (event.type === "keydown" && event.repeat)
+      return;
+    location.reload();
+  }
+
+  Module.tvstaticPage = {
+    open() {
+      if (!canvas)
+        return false;
+      context = canvas.getContext("2d", { alpha: false });
+      if (!context)
+        return false;
+      image = context.createImageData(FRAME_WIDTH, FRAME_HEIGHT);
+      imageWords = new Uint32Array(image.data.buffer);
+      fitCanvas();
+      window.addEventListener("resize", fitCanvas);
+      watchPixelRatio();
+      hint.classList.add("shown");
+      frameStart = performance.now();
+      return true;
+    },
+
+    setTitle(title) {
+      document.title = title;
+    },
+
+    showCursor(visible) {
+      canvas.style.cursor = visible ? "default" : "none";
+    },
+
+    draw(address, pitch, width, height) {
+      const words = HEAPU16;
+      const rows = Math.min(height, FRAME_HEIGHT);
+      const columns = Math.min(width, FRAME_WIDTH);
+      for (let y = 0; y < rows; ++y) {
+        const from = (address >> 1) + y * pitch;
+        const to = y * FRAME_WIDTH;
+        for (let x = 0; x < columns; ++x)
+          imageWords[to + x] = expanded[words[from + x]];
+      }
+      context.putImageData(image, 0, 0);
+      window.tvstaticWorkMs[window.tvstaticPresents % WORK_SAMPLES] =
+        performance.now() - frameStart;
+      ++window.tvstaticPresents;
+    },
+
+    nextFrame() {
+      return new Promise((resolve) => requestAnimationFrame(() => {
+        frameStart = performance.now();
+        resolve();
+      }));
+    },
+
+    milliseconds() {
+      const now = hiddenSince !== null ? hiddenSince : performance.now();
+      return Math.floor(now - hiddenTotal);
+    },
+
+    dialogOpen() {
+      return dialog.open;
+    },
+
+    // Resolves when the box is closed, by OK or by Escape.
+    messageBox(text, caption) {
+      dialog.querySelector(".caption").textContent = caption;
+      dialog.querySelector(".text").textContent = text;
+      return new Promise((resolve) => {
+        dialog.addEventListener("close", () => resolve(), { once: true });
+        dialog.showModal();
+      });
+    },
+
+    ended(exitCode) {
+      window.tvstaticExitCode = exitCode;
+      canvas.hidden = true;
+      hint.hidden = true;
+      endLine.textContent = "tvstatic has ended (exit code " + exitCode +
+        "). Press a key or click to start again.";
+      endLine.hidden = false;
+      // Later, so that the key or click that ended the program does not start it again.
+      setTimeout(() => {
+        window.addEventListener("keydown", restart);
+        window.addEventListener("click", restart);
+      }, 0);
+    },
+  };
+})();

@@ -1,0 +1,171 @@
+// The picture's size and place in windows of several sizes and pixel ratios, full screen on a
+// click, and the message box of a refused lock (with the fault switch of the test build).
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import * as web from "./support.mjs";
+
+// A hung page fails its own test, by name, long before ctest ends the whole run.
+const ONE_MINUTE = { timeout: 60_000 };
+
+let server;
+let faultServer;
+let browser;
+
+before(async () => {
+  server = await web.serve(web.SITE);
+  faultServer = await web.serve(web.FAULT_SITE);
+  browser = await web.launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  faultServer?.stop();
+});
+
+// Where the picture must be, in device pixels: the largest whole multiple that fits, centred;
+// below one multiple, shrunk to fit.
+const WINDOWS = [
+  { width: 1280, height: 720, ratio: 1, scale: 3, box: { x: 160, y: 0, w: 960, h: 720 } },
+  { width: 1000, height: 700, ratio: 1.5, scale: 4, box: { x: 110, y: 45, w: 1280, h: 960 } },
+  { width: 800, height: 600, ratio: 2, scale: 5, box: { x: 0, y: 0, w: 1600, h: 1200 } },
+  { width: 300, height: 200, ratio: 1, scale: 0, box: { x: 17, y: 0, w: 266, h: 199 } },
+];
+
+test("the picture is the largest whole multiple that fits, centred on black",
+  ONE_MINUTE, async (t) => {
+  for (const window of WINDOWS) {
+    const name = `${window.width} x ${window.height} at ${window.ratio}`;
+    await t.test(name, async () => {
+      const page = await web.openProgram(browser, server.url, {
+        viewport: { width: window.width, height: window.height },
+        deviceScaleFactor: window.ratio,
+      });
+      const shown = await page.$eval("#screen", (canvas) => {
+        const r = canvas.getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height };
+      });
+      const hint = await page.$eval("#hint", (element) => {
+        const r = element.getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height };
+      });
+      const device = Object.fromEntries(Object.entries(shown).map(([k, v]) =>
+        [k, Math.round(v * window.ratio)]));
+      assert.deepEqual(device, window.box);
+
+      const shot = await page.screenshot();
+      writeFileSync(join(web.OUTPUT_DIR, `window-${window.width}x${window.height}.png`), shot);
+      const image = web.decodePng(shot);
+      assert.equal(image.width, Math.round(window.width * window.ratio));
+      const { x, y, w, h } = window.box;
+      const inHint = (px, py) => px >= (hint.x - 2) * window.ratio &&
+        px < (hint.x + hint.w + 2) * window.ratio && py >= (hint.y - 2) * window.ratio &&
+        py < (hint.y + hint.h + 2) * window.ratio;
+      for (let py = 0; py < image.height; ++py)
+        for (let px = 0; px < image.width; ++px) {
+          if ((px >= x && px < x + w && py >= y && py < y + h) || inHint(px, py))
+            continue;
+          const i = (py * image.width + px) * 4;
+          if (image.rgba[i] | image.rgba[i + 1] | image.rgba[i + 2])
+            assert.fail(`(${px}, ${py}) outside the picture is not black`);
+        }
+      // Crisp whole multiples: every frame pixel is a square of one colour.
+      if (window.scale > 0) {
+        const s = window.scale;
+        for (let py = y; py < y + h; ++py)
+          for (let px = x; px < x + w; ++px) {
+            if (inHint(px, py))
+              continue;
+            const i = (py * image.width + px) * 4;
+            const corner = ((y + Math.floor((py - y) / s) * s) * image.width +
+              x + Math.floor((px - x) / s) * s) * 4;
+            const same = image.rgba[i] === image.rgba[corner] &&
+              image.rgba[i + 1] === image.rgba[corner + 1] &&
+              image.rgba[i + 2] === image.rgba[corner + 2];
+            if (!same)
+              assert.fail(`(${px}, ${py}) differs from its ${s} x ${s} square`);
+          }
+      }
+      assert.deepEqual(page.problems, []);
+      await page.context().close();
+    });
+  }
+});
+
+test("the picture refits when the window is resized", ONE_MINUTE, async () => {
+  const page = await web.openProgram(browser, server.url);
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.waitForFunction(() =>
+    document.getElementById("screen").getBoundingClientRect().width === 960);
+  const r = await page.$eval("#screen", (c) => c.getBoundingClientRect().toJSON());
+  assert.deepEqual([r.x, r.y, r.width, r.height], [160, 0, 960, 720]);
+  await page.context().close();
+});
+
+test("a click on the picture asks for full screen, as the page's hint says",
+  ONE_MINUTE, async () => {
+  const page = await web.openProgram(browser, server.url);
+  assert.equal(await page.textContent("#hint"), "Click the picture for full screen.");
+  await page.click("#screen");
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  // In full screen the browser keeps Escape to leave it; the program goes on.
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await web.waitForPresents(page, 3, await web.presents(page));
+  assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+});
+
+// The box closes with its OK button or with Escape, as a Windows message box does.
+const CLOSINGS = [
+  { name: "OK", close: (page) => page.click("#box button") },
+  { name: "Escape", close: (page) => page.keyboard.press("Escape") },
+];
+
+test("a refused lock shows the program's box, freezes the loop and ends with code 2",
+  ONE_MINUTE, async (t) => {
+    for (const closing of CLOSINGS) {
+      await t.test(`closed with ${closing.name}`, async () => {
+        const page = await web.openProgram(browser, `${faultServer.url}?fail-lock-from=5`,
+          { frames: 1 });
+        await page.waitForSelector("#box[open]");
+        assert.equal(await page.textContent("#box .caption"), "Wai Wai");
+        assert.equal(await page.textContent("#box .text"), "Argh!, DirectX flummade ut!");
+        // Console lines reach the test a little after they are written.
+        const line = "Wai Wai: Argh!, DirectX flummade ut!";
+        for (let i = 0; i < 100 && !page.messages.includes(line); ++i)
+          await page.waitForTimeout(10);
+        assert.ok(page.messages.includes(line), `console: ${JSON.stringify(page.messages)}`);
+        writeFileSync(join(web.OUTPUT_DIR, "lock-failed.png"), await page.screenshot());
+        const frozen = await web.presents(page);
+        // The program's keys do nothing under the box, and lose their browser action (F5
+        // would reload the page).
+        await page.evaluate(() => window.addEventListener("keydown",
+          (e) => { window.f5Prevented = e.defaultPrevented; }, { once: true }));
+        await page.keyboard.press("F5");
+        await page.waitForFunction(() => window.f5Prevented !== undefined);
+        assert.equal(await page.evaluate(() => window.f5Prevented), true);
+        await web.waitForAnimationFrames(page, 3);
+        assert.equal(await web.presents(page), frozen, "the loop ran on under the box");
+        assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
+        await closing.close(page);
+        await page.waitForFunction(() => window.tvstaticExitCode !== undefined);
+        assert.equal(await page.evaluate(() => window.tvstaticExitCode), 2);
+        assert.equal(await page.textContent("#end"),
+          "tvstatic has ended (exit code 2). Press a key or click to start again.");
+        assert.deepEqual(page.problems, []);
+        await page.context().close();
+      });
+    }
+  });
+
+test("the page people get ignores the fault switch", ONE_MINUTE, async () => {
+  const page = await web.openProgram(browser, `${server.url}?fail-lock-from=5`, { frames: 30 });
+  assert.equal(await page.evaluate(() => document.getElementById("box").open), false);
+  assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+});

@@ -1,0 +1,232 @@
+// What the browser tests share: a static server on 127.0.0.1, Debian's Chromium through
+// playwright-core, frames read back from the canvas, masks of the green ink, the recorder's
+// expected frames and a small PNG reader for screenshots.
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { inflateSync } from "node:zlib";
+import { chromium } from "playwright-core";
+
+export const FRAME_WIDTH = 320;
+export const FRAME_HEIGHT = 240;
+// The green of all text and bars (5-6-5 0x07E0), bit-replicated.
+export const INK = [0, 255, 0];
+
+// The folders the tests serve and the recorder they compare with, from run_web.sh.
+export const SITE = process.env.TVSTATIC_WEB_SITE;
+export const FAULT_SITE = process.env.TVSTATIC_WEB_FAULT_SITE;
+export const RECORDER = process.env.TVSTATIC_RECORD;
+export const OUTPUT_DIR = process.env.TVSTATIC_WEB_OUTPUT ?? tmpdir();
+
+// Serves `dir` with Python's http.server on a free port (it prints the port it got first).
+// stop() ends it by its pid.
+export function serve(dir) {
+  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+    "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  return new Promise((resolve, reject) => {
+    let seen = "";
+    const onData = (chunk) => {
+      seen += chunk;
+      const port = /port (\d+)/.exec(seen);
+      if (port) {
+        server.stdout.off("data", onData);
+        server.stdout.resume();
+        resolve({
+          url: `http://127.0.0.1:${port[1]}/`,
+          stop() { process.kill(server.pid, "SIGTERM"); },
+        });
+      }
+    };
+    server.stdout.setEncoding("utf8");
+    server.stdout.on("data", onData);
+    server.stderr.resume();
+    server.on("exit", (code) => reject(new Error(`http.server for ${dir} ended with ${code}`)));
+  });
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    // No network beyond the page: nothing of the browser's own reaches out.
+    args: ["--disable-background-networking", "--disable-component-update", "--disable-sync",
+      "--no-first-run", "--disable-default-apps", "--disable-extensions"],
+  });
+}
+
+// A fresh page on `url` whose console lines are collected in page.messages, and its console
+// errors and uncaught exceptions in page.problems; resolves once the program has shown `frames`
+// frames.
+export async function openProgram(browser, url, { viewport = { width: 800, height: 600 },
+  deviceScaleFactor = 1, frames = 3 } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  const page = await context.newPage();
+  page.problems = [];
+  page.messages = [];
+  page.on("console", (message) => {
+    page.messages.push(message.text());
+    if (message.type() === "error")
+      page.problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => page.problems.push(`exception: ${error.message}`));
+  await page.goto(url);
+  await waitForPresents(page, frames);
+  return page;
+}
+
+export async function presents(page) {
+  return page.evaluate(() => window.tvstaticPresents);
+}
+
+// Waits until the program has presented `count` more frames than `from` (default: now).
+export async function waitForPresents(page, count, from) {
+  const start = from ?? 0;
+  await page.waitForFunction(([s, n]) => window.tvstaticPresents >= s + n, [start, count]);
+}
+
+// Waits for `count` of the browser's animation frames: time in which a running program would
+// have presented as many frames.
+export async function waitForAnimationFrames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    let left = n;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+// Presses `key` and waits until the frames shown include its effect: the key is buffered,
+// posted at the next pass, handled at that pass's end and drawn by the pass after.
+export async function pressAndShow(page, key) {
+  const before = await presents(page);
+  await page.keyboard.press(key);
+  await waitForPresents(page, 3, before);
+}
+
+// The canvas's pixels as RGBA bytes, 320 x 240 (through base64: far faster than an array).
+export async function readCanvas(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, "base64"));
+}
+
+// One character per pixel: "#" for the ink green, "." for anything else.
+export function inkMaskOfRgba(rgba) {
+  let mask = "";
+  for (let i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
+    const p = i * 4;
+    mask += rgba[p] === INK[0] && rgba[p + 1] === INK[1] && rgba[p + 2] === INK[2] ? "#" : ".";
+  }
+  return mask;
+}
+
+export function inkMaskOfWords(words) {
+  let mask = "";
+  for (const word of words)
+    mask += word === 0x07e0 ? "#" : ".";
+  return mask;
+}
+
+// The frames tvstatic-record shows with `args` (its --key options), as 5-6-5 words.
+export function recordFrames(frames, args = []) {
+  const dir = mkdtempSync(join(tmpdir(), "tvstatic-web-"));
+  try {
+    const raw = join(dir, "frames.raw");
+    execFileSync(RECORDER, ["--seed", "1", "--frames", String(frames), "--fps", "60",
+      "--raw", raw, ...args]);
+    const bytes = readFileSync(raw);
+    const size = FRAME_WIDTH * FRAME_HEIGHT;
+    const result = [];
+    for (let f = 0; f < frames; ++f) {
+      const words = new Uint16Array(size);
+      for (let i = 0; i < size; ++i)
+        words[i] = bytes.readUInt16LE((f * size + i) * 2);
+      result.push(words);
+    }
+    return result;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Keeps the mask's characters inside `box` ({x0, x1, y0, y1}, ends excluded), dots elsewhere.
+export function maskInside(mask, box) {
+  let out = "";
+  for (let y = 0; y < FRAME_HEIGHT; ++y)
+    for (let x = 0; x < FRAME_WIDTH; ++x) {
+      const inside = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+      out += inside ? mask[y * FRAME_WIDTH + x] : ".";
+    }
+  return out;
+}
+
+// The rows of two masks that differ, as a short report for a failed comparison.
+export function maskDifference(actual, expected) {
+  const rows = [];
+  for (let y = 0; y < FRAME_HEIGHT && rows.length < 4; ++y) {
+    const a = actual.slice(y * FRAME_WIDTH, (y + 1) * FRAME_WIDTH);
+    const e = expected.slice(y * FRAME_WIDTH, (y + 1) * FRAME_WIDTH);
+    if (a !== e)
+      rows.push(`row ${y}:\n  page     ${a}\n  recorder ${e}`);
+  }
+  return rows.join("\n");
+}
+
+// Decodes an 8-bit RGB or RGBA, non-interlaced PNG (what Chromium's screenshots are) into
+// {width, height, rgba}.
+export function decodePng(buffer) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString("latin1", offset + 4, offset + 8);
+    const body = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const depth = body[8], colour = body[9], interlace = body[12];
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
+        throw new Error(`unexpected PNG form: depth ${depth}, colour ${colour}`);
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = new Uint8Array(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      let value = line[i];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + i] = value & 255;
+    }
+  }
+  const rgba = new Uint8Array(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    rgba[i * 4] = pixels[i * channels];
+    rgba[i * 4 + 1] = pixels[i * channels + 1];
+    rgba[i * 4 + 2] = pixels[i * channels + 2];
+    rgba[i * 4 + 3] = channels === 4 ? pixels[i * channels + 3] : 255;
+  }
+  return { width, height, rgba };
+}
