@@ -22,16 +22,16 @@ std::uint32_t Twist(std::uint32_t word, std::uint32_t next, std::uint32_t partne
 
 // The recurrence over the whole state in its three stretches: the words whose partner lies
 // ahead, the words whose partner is one of the new words at the start, and the last word, whose
-// successor is the new word 0. With `avx2` each of the first two is done eight words at a time
+// successor is the new word 0. With Avx2 each of the first two is done eight words at a time
 // as far as whole eights go.
-void Regenerate([[maybe_unused]] bool avx2)
+template <bool Avx2> void Regenerate()
 {
     auto& mt = g_randomState;
     constexpr int N = RANDOM_STATE_WORDS;
     constexpr int M = RANDOM_PARTNER_DISTANCE;
     int i = 0;
 #if defined(TVSTATIC_HAVE_AVX2)
-    if (avx2)
+    if constexpr (Avx2)
         i = TwistRandomWordsAvx2(mt.data(), 0, N - M, M);
 #endif
     for (; i < N - M; ++i)
@@ -39,7 +39,7 @@ void Regenerate([[maybe_unused]] bool avx2)
             Twist(mt[static_cast<std::size_t>(i)], mt[static_cast<std::size_t>(i + 1)],
                   mt[static_cast<std::size_t>(i + M)]);
 #if defined(TVSTATIC_HAVE_AVX2)
-    if (avx2)
+    if constexpr (Avx2)
         i = TwistRandomWordsAvx2(mt.data(), i, N - 1, M - N);
 #endif
     for (; i < N - 1; ++i)
@@ -51,11 +51,11 @@ void Regenerate([[maybe_unused]] bool avx2)
 }
 
 // Makes a used-up or never-seeded state ready to draw from.
-void Refill(bool avx2)
+template <bool Avx2> void Refill()
 {
     if (g_randomIndex == RANDOM_UNSEEDED)
         SeedRandom(RANDOM_DEFAULT_SEED);
-    Regenerate(avx2);
+    Regenerate<Avx2>();
 }
 
 } // namespace
@@ -71,13 +71,13 @@ void SeedRandom(std::uint32_t seed)
 
 void RegenerateRandomState()
 {
-    Regenerate(false);
+    Regenerate<false>();
 }
 
 std::uint32_t NextRandom()
 {
     if (g_randomIndex >= RANDOM_STATE_WORDS)
-        Refill(false);
+        Refill<false>();
     return TemperRandom(g_randomState[static_cast<std::size_t>(g_randomIndex++)]);
 }
 
@@ -87,7 +87,12 @@ void DrawRandomNumbers(std::uint32_t* out, std::size_t count)
     while (count > 0)
     {
         if (g_randomIndex >= RANDOM_STATE_WORDS)
-            Refill(avx2);
+        {
+            if (avx2)
+                Refill<true>();
+            else
+                Refill<false>();
+        }
         const auto ready = static_cast<std::size_t>(RANDOM_STATE_WORDS - g_randomIndex);
         const std::size_t take = std::min(count, ready);
         const std::uint32_t* state = g_randomState.data() + g_randomIndex;

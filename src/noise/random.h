@@ -61,12 +61,14 @@ constexpr std::uint32_t TemperRandom(std::uint32_t y)
     return y;
 }
 
-// In random_avx2.cpp, for RegenerateRandomState's AVX2 form and DrawRandomNumbers; call them only
-// when VectorPathSupported(VectorPath::AVX2).
-// Twists the words of `state` from `first` on, eight at a time, while a whole eight fit before
-// `end`, taking each word's partner `partnerOffset` words on; returns the first word not done.
-// Right where every eight words read either only old words or partners already made new.
+// In random_avx2.cpp, for DrawRandomNumbers on AVX2; call them only when
+// VectorPathSupported(VectorPath::AVX2).
+// Twists the words of `state` from `first` on, eight at a time while a whole eight fit before
+// `end`, each with the partner `partnerOffset` words away, and returns the first word not done.
+// Exact wherever each word's successor is still old and its partner is either still old or
+// already new, as in each of the regeneration's first two stretches.
 int TwistRandomWordsAvx2(std::uint32_t* state, int first, int end, int partnerOffset);
-// Tempers the first whole eights of `count` words into `out`; returns how many it did.
+// Tempers the whole eights of the first `count` words of `state` into `out` and returns how many
+// it did.
 std::size_t TemperRandomWordsAvx2(const std::uint32_t* state, std::uint32_t* out,
                                   std::size_t count);

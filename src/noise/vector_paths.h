@@ -2,15 +2,15 @@
 // path that the smoothing, the table fill and the composition's row copy all follow.
 #pragma once
 
-// The builds that carry the forms for an instruction set: SSE2 on x86-64, AVX2 on x86-64 outside
-// Windows (gcc for 64-bit Windows does not align the stack for 32-byte spills, so AVX2 code
-// built there can fault on an aligned spill). The *_avx2.cpp files are built with -mavx2 where
-// src/CMakeLists.txt says so, and must be wherever this says AVX2.
-#if defined(__x86_64__)
+// The builds that carry the forms for an instruction set: SSE2 on x86-64 (and 32-bit x86 built
+// with it), AVX2 on x86-64 outside Windows (gcc for 64-bit Windows does not align the stack for
+// 32-byte spills, so AVX2 code built there can fault on an aligned spill). src/CMakeLists.txt
+// builds the *_avx2.cpp files with -mavx2 wherever this says AVX2.
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define TVSTATIC_HAVE_SSE2 1
-#if !defined(_WIN32)
-#define TVSTATIC_HAVE_AVX2 1
 #endif
+#if defined(__x86_64__) && !defined(_WIN32)
+#define TVSTATIC_HAVE_AVX2 1
 #endif
 
 // Slowest first. PLAIN is the reference of every step: the smoothing one pixel at a time, the
