@@ -50,7 +50,7 @@ inline __m256i DarkValues(const StepNumbers& split)
                              1);
 }
 
-// v x 0x0841 in 16-bit lanes is the product cut to 16 bits, as the plain words are.
+// v x 0x0841 in 16-bit lanes is the product cut to 16 bits, as noise_tables.cpp makes each word.
 inline __m256i TimesGreyStep(__m256i words)
 {
     return _mm256_mullo_epi16(words, _mm256_set1_epi16(static_cast<short>(GREY_STEP)));

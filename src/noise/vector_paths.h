@@ -30,8 +30,9 @@ enum class VectorPath
 // True when this build has the path and the processor can run it. PLAIN and SCALAR always can.
 bool VectorPathSupported(VectorPath path);
 
-// The path every step takes: the fastest supported one unless SetVectorPath chose another. The
-// processor is probed on the first call.
+// Called by SmoothStatic, ComposeStatic, BuildNoiseTables and DrawRandomNumbers: the path they
+// take, the fastest supported one unless SetVectorPath chose another. The processor is probed on
+// the first call.
 VectorPath ActiveVectorPath();
 
 // For tests and benchmarks: makes every step take `path`. An unsupported path is refused (the
