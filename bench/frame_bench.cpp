@@ -1,10 +1,12 @@
 // The cost of one frame and of its steps, against one plain copy of a frame's bytes.
 #include "app/main_window.h"
 #include "display/display.h"
+#include "noise/compose.h"
 #include "noise/frame.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
-#include "noise/smooth_simd.h"
+#include "noise/smooth.h"
+#include "noise/vector_paths.h"
 #include "osd/glyphs.h"
 #include "platform/headless/headless.h"
 #include "tuner/timers.h"
@@ -71,13 +73,14 @@ void BM_RenderFrame(benchmark::State& state, bool autoSearch)
 BENCHMARK_CAPTURE(BM_RenderFrame, plain, false);
 BENCHMARK_CAPTURE(BM_RenderFrame, auto_search, true);
 
-// The same frame with the one-pixel-at-a-time smoothing, for the gain in the whole frame.
+// The same frame on the plain path (the one-pixel-at-a-time smoothing and the memcpy row copy),
+// for the gain in the whole frame.
 void BM_RenderFrameReferenceSmoothing(benchmark::State& state)
 {
-    const SmoothingPath before = ActiveSmoothingPath();
-    SetSmoothingPath(SmoothingPath::PLAIN);
+    const VectorPath before = ActiveVectorPath();
+    SetVectorPath(VectorPath::PLAIN);
     RunFrames(state, false);
-    SetSmoothingPath(before);
+    SetVectorPath(before);
 }
 BENCHMARK(BM_RenderFrameReferenceSmoothing);
 
@@ -109,10 +112,10 @@ BENCHMARK(BM_ComposeStatic);
 
 // The smoothing does the same work whatever the words are, so smoothing its own result again
 // costs what a fresh frame costs.
-void SmoothOn(benchmark::State& state, SmoothingPath path)
+void SmoothOn(benchmark::State& state, VectorPath path)
 {
-    const SmoothingPath before = ActiveSmoothingPath();
-    if (!SetSmoothingPath(path))
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(path))
     {
         state.SkipWithError("path not supported here");
         return;
@@ -123,18 +126,18 @@ void SmoothOn(benchmark::State& state, SmoothingPath path)
         SmoothStatic(surface.data(), WIDTH);
         benchmark::ClobberMemory();
     }
-    SetSmoothingPath(before);
+    SetVectorPath(before);
 }
 
 void BM_SmoothStatic(benchmark::State& state)
 {
-    SmoothOn(state, ActiveSmoothingPath());
+    SmoothOn(state, ActiveVectorPath());
 }
 BENCHMARK(BM_SmoothStatic);
 
 void BM_SmoothStaticSse2(benchmark::State& state)
 {
-    SmoothOn(state, SmoothingPath::SSE2);
+    SmoothOn(state, VectorPath::SSE2);
 }
 BENCHMARK(BM_SmoothStaticSse2);
 

@@ -1,7 +1,7 @@
 // The start-up table fill, the fast one against the word-by-word one.
-#include "noise/fast_fill.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
+#include "noise/vector_paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +22,19 @@ void BM_BuildNoiseTables(benchmark::State& state)
 BENCHMARK(BM_BuildNoiseTables)->Unit(benchmark::kMicrosecond);
 
 // The bulk fill without AVX2, as builds and processors without it run it.
-void BM_BuildNoiseTablesPlainPath(benchmark::State& state)
+void BM_BuildNoiseTablesScalarPath(benchmark::State& state)
 {
-    const FillPath before = ActiveFillPath();
-    SetFillPath(FillPath::PLAIN);
+    const VectorPath before = ActiveVectorPath();
+    SetVectorPath(VectorPath::SCALAR);
     for (auto _ : state)
     {
         SeedRandom(BENCH_SEED);
         BuildNoiseTables();
         benchmark::ClobberMemory();
     }
-    SetFillPath(before);
+    SetVectorPath(before);
 }
-BENCHMARK(BM_BuildNoiseTablesPlainPath)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildNoiseTablesScalarPath)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildNoiseTablesReference(benchmark::State& state)
 {

@@ -1,15 +1,15 @@
-// The order of one frame, and the composition and smoothing of its static.
+// The order of one frame: the only file of noise/ that calls into the display, the tuner and
+// the overlay.
 #include "noise/frame.h"
 
 #include "app/main_window.h"
 #include "display/display.h"
-#include "noise/random.h"
-#include "noise/smooth_simd.h"
+#include "noise/compose.h"
+#include "noise/noise_tables.h"
+#include "noise/smooth.h"
 #include "osd/overlay.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
-
-#include <cstring>
 
 namespace
 {
@@ -18,11 +18,6 @@ constexpr const char* LOCK_FAILED_TEXT = "Argh!, DirectX flummade ut!";
 constexpr const char* LOCK_FAILED_CAPTION = "Wai Wai";
 constexpr int LOCK_FAILED_EXIT_CODE = 2;
 
-constexpr Pixel565 Quarter(Pixel565 w)
-{
-    return static_cast<Pixel565>((w >> 2) & SMOOTH_MASK);
-}
-
 void ReportLockFailure()
 {
     MessageBoxA(g_hwnd, LOCK_FAILED_TEXT, LOCK_FAILED_CAPTION, MB_OK);
@@ -30,55 +25,6 @@ void ReportLockFailure()
 }
 
 } // namespace
-
-void ComposeStatic(Pixel565* surface, int pitch, const NoiseTable& table)
-{
-    // gcc makes a memcpy of this fixed length a `rep movsq`, which is slow on rows that start
-    // one word into a surface row; the AVX2 copy with aligned stores takes a third less time.
-    static const bool s_vectorCopy = SmoothingPathSupported(SmoothingPath::AVX2);
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        const std::uint32_t offset = NextRandom() % STATIC_OFFSET_RANGE;
-        Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch + STATIC_FIRST_COLUMN;
-        if (s_vectorCopy)
-            CopyWordsAvx2(row, table.data() + offset, STATIC_COLUMNS);
-        else
-            std::memcpy(row, table.data() + offset, static_cast<std::size_t>(STATIC_COLUMNS) * 2);
-    }
-}
-
-void SmoothStaticReference(Pixel565* surface, int pitch)
-{
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-        const Pixel565* above = row - pitch;
-        const Pixel565* below = row + pitch;
-        for (int x = STATIC_FIRST_COLUMN; x < STATIC_FIRST_COLUMN + STATIC_COLUMNS; ++x)
-        {
-            // One addition averages all three channels: each quarter keeps the top three bits
-            // of its channel inside the channel's own field, so no sum can carry across.
-            row[x] = static_cast<Pixel565>(Quarter(below[x]) + Quarter(above[x]) +
-                                           Quarter(row[x - 1]) + Quarter(row[x + 1]));
-        }
-    }
-}
-
-void SmoothStatic(Pixel565* surface, int pitch)
-{
-    switch (ActiveSmoothingPath())
-    {
-    case SmoothingPath::AVX2:
-        SmoothStaticAvx2(surface, pitch);
-        return;
-    case SmoothingPath::SSE2:
-        SmoothStaticSse2(surface, pitch);
-        return;
-    case SmoothingPath::PLAIN:
-        break;
-    }
-    SmoothStaticReference(surface, pitch);
-}
 
 void RenderFrame()
 {

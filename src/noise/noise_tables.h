@@ -6,6 +6,7 @@
 #include "display/pixel565.h"
 
 #include <array>
+#include <cstdint>
 
 // Twice the pixels of a frame, with no row structure: a composed row may start at any word.
 constexpr int NOISE_TABLE_WORDS = 153600;
@@ -18,10 +19,26 @@ extern std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables;
 // The count of uniform grey words at the start of each table.
 constexpr int NOISE_UNIFORM_WORDS[NOISE_TABLE_COUNT] = {76800, 115200, 134400, 153600};
 
+// The bits of a drawn number a word keeps: a grey word the low five of one number, a dark word
+// bit 6 of each of two.
+constexpr std::uint32_t NOISE_GREY_DRAW_MASK = 31u;
+constexpr std::uint32_t NOISE_DARK_DRAW_MASK = 0x40u;
+
 // Called once by WinMain after the glyphs are built and before the first frame; draws the
-// first 1,132,800 numbers after the seed.
+// first 1,132,800 numbers after the seed. On PLAIN it is BuildNoiseTablesReference; on every
+// other path it draws the numbers in bulk and makes the words from them, sixteen at a time on
+// AVX2, and does not make the dark words that a later grey word overwrites (their numbers are
+// still drawn). Either way it gives the same tables from any state of the generator and leaves
+// the generator in the same state.
 void BuildNoiseTables();
 
-// The table fill word by word, one draw at a time; BuildNoiseTables gives the same tables and
-// leaves the generator in the same state.
+// The table fill word by word, one draw at a time: the reference for BuildNoiseTables.
 void BuildNoiseTablesReference();
+
+// In noise_tables_avx2.cpp, for BuildNoiseTables on AVX2; call them only when
+// VectorPathSupported(VectorPath::AVX2). Each makes the words of the first whole sixteens of its
+// count and returns how many it made. MakeStepWordsAvx2: steps of three numbers, a grey word from
+// numbers 0, 3, 6, ... and, when `dark` is not null, a dark word from numbers 1 and 2, 4 and 5,
+// ...; MakeGreyWordsAvx2: one grey word a number.
+int MakeStepWordsAvx2(const std::uint32_t* numbers, int steps, Pixel565* grey, Pixel565* dark);
+int MakeGreyWordsAvx2(const std::uint32_t* numbers, int count, Pixel565* grey);

@@ -3,10 +3,9 @@
 
 #include "app/main_window.h"
 #include "display/display.h"
-#include "noise/fast_fill.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
-#include "noise/smooth_simd.h"
+#include "noise/vector_paths.h"
 #include "osd/glyphs.h"
 #include "platform/stand_in.h"
 #include "tuner/timers.h"
@@ -21,8 +20,8 @@
 namespace
 {
 
-// TVSTATIC_TEST_FORCE_PATHS=sse2 or plain runs a suite as a processor without AVX2 (or without
-// any vector path) would: the smoothing and the table fill take the named fallback.
+// TVSTATIC_TEST_FORCE_PATHS=sse2 runs a suite as a processor without AVX2 would, =plain with
+// the reference of every step: the smoothing, the table fill and the row copy alike.
 void ApplyForcedPaths()
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
@@ -30,12 +29,11 @@ void ApplyForcedPaths()
         return;
     const std::string name = forced;
     if (name == "sse2")
-        ASSERT_TRUE(SetSmoothingPath(SmoothingPath::SSE2)) << "this build has no SSE2 path";
+        ASSERT_TRUE(SetVectorPath(VectorPath::SSE2)) << "this build has no SSE2 path";
     else if (name == "plain")
-        SetSmoothingPath(SmoothingPath::PLAIN);
+        SetVectorPath(VectorPath::PLAIN);
     else
         FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2 or plain, not " << name;
-    SetFillPath(FillPath::PLAIN);
 }
 
 } // namespace
@@ -106,6 +104,22 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
     return engine;
 }
 
+std::string VectorPathTestName(VectorPath path)
+{
+    switch (path)
+    {
+    case VectorPath::PLAIN:
+        return "Plain";
+    case VectorPath::SCALAR:
+        return "Scalar";
+    case VectorPath::SSE2:
+        return "Sse2";
+    case VectorPath::AVX2:
+        return "Avx2";
+    }
+    return "Unknown";
+}
+
 std::string EventName(StandInEvent event)
 {
     switch (event)
@@ -165,4 +179,18 @@ void CloseDrawingDisplay()
     g_primary = nullptr;
     g_backBuffer = nullptr;
     g_workSurface = nullptr;
+}
+
+void VectorPathTest::SetUp()
+{
+    ProgramTest::SetUp();
+    savedPath_ = ActiveVectorPath();
+    if (!SetVectorPath(GetParam()))
+        GTEST_SKIP() << "this processor or build has no such path";
+}
+
+void VectorPathTest::TearDown()
+{
+    SetVectorPath(savedPath_);
+    ProgramTest::TearDown();
 }

@@ -2,6 +2,7 @@
 // on the headless backend.
 #pragma once
 
+#include "noise/vector_paths.h"
 #include "platform/direct_draw.h"
 #include "platform/headless/headless.h"
 #include "platform/stand_in.h"
@@ -55,10 +56,25 @@ std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& eve
 void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
+// A path's name for a parameterised test: "Plain", "Scalar", "Sse2" or "Avx2".
+std::string VectorPathTestName(VectorPath path);
+
 // A fixture that starts each test from the program's load-time state.
 class ProgramTest : public ::testing::Test
 {
   protected:
     void SetUp() override { ResetProgramGlobals(); }
     void TearDown() override { ResetProgramGlobals(); }
+};
+
+// A fixture for tests run once per path: each test takes its parameter's path, or is skipped
+// where this processor or build has none, and the path active before is put back after it.
+class VectorPathTest : public ProgramTest, public ::testing::WithParamInterface<VectorPath>
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+  private:
+    VectorPath savedPath_ = VectorPath::PLAIN;
 };

@@ -1,10 +1,10 @@
-// The fast table fill against the word-by-word one: the same tables, the same generator state
-// after them, and the same numbers drawn in bulk as one at a time, from any state.
+// The bulk table fill on every path against the word-by-word one: the same tables, the same
+// generator state after them, and the same numbers drawn in bulk as one at a time, from any state.
 #include "support/program_fixture.h"
 
-#include "noise/fast_fill.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
+#include "noise/vector_paths.h"
 
 #include <memory>
 #include <string>
@@ -71,25 +71,7 @@ void BringTo(const Start& start)
         NextRandom();
 }
 
-class FastFill : public ProgramTest, public ::testing::WithParamInterface<FillPath>
-{
-  protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        savedPath_ = ActiveFillPath();
-        if (!SetFillPath(GetParam()))
-            GTEST_SKIP() << "this processor or build has no such path";
-    }
-    void TearDown() override
-    {
-        SetFillPath(savedPath_);
-        ProgramTest::TearDown();
-    }
-
-  private:
-    FillPath savedPath_ = FillPath::PLAIN;
-};
+using FastFill = VectorPathTest;
 
 TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
 {
@@ -105,7 +87,7 @@ TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
 
         ResetProgramGlobals();
         BringTo(start);
-        BuildNoiseTablesFast();
+        BuildNoiseTables();
         EXPECT_EQ(FirstDifference(g_noiseTables, *plainTables), "");
         EXPECT_TRUE(Generator::Now() == plainAfter);
 
@@ -143,9 +125,11 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill, ::testing::Values(FillPath::PLAIN, FillPath::AVX2),
-                         [](const ::testing::TestParamInfo<FillPath>& param) {
-                             return std::string(param.param == FillPath::AVX2 ? "Avx2" : "Plain");
+// PLAIN is the word-by-word fill itself, and SSE2 fills as SCALAR does.
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill,
+                         ::testing::Values(VectorPath::SCALAR, VectorPath::AVX2),
+                         [](const ::testing::TestParamInfo<VectorPath>& param) {
+                             return VectorPathTestName(param.param);
                          });
 
 } // namespace

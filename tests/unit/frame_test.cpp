@@ -3,9 +3,11 @@
 // smoothing against the plain one.
 #include "support/program_fixture.h"
 
-#include "noise/frame.h"
+#include "noise/compose.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
+#include "noise/smooth.h"
+#include "noise/vector_paths.h"
 
 #include <memory>
 #include <random>
@@ -112,26 +114,40 @@ TEST_F(FrameComposition, EachRowIsTheSliceAtItsOwnDrawModuloTheRange)
     while (draws.size() < 238)
         draws.push_back(static_cast<std::uint32_t>(other()));
 
-    for (int pitch : {320, 331})
+    // Every path: the row copy differs between them, and a shift of one word moves where the
+    // AVX2 copy's aligned stores begin.
+    const VectorPath before = ActiveVectorPath();
+    struct Layout
     {
-        SCOPED_TRACE(pitch);
-        Surface surface(pitch);
-        ScriptDraws(draws);
-        ComposeStatic(surface.Pixels(), pitch, *table);
-        EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
-        for (int y = 1; y <= 238; ++y)
+        int pitch;
+        int shift;
+    };
+    for (VectorPath path : {VectorPath::PLAIN, VectorPath::AVX2})
+        for (const Layout layout : {Layout{320, 0}, Layout{331, 0}, Layout{320, 1}, Layout{337, 3}})
         {
-            const std::uint32_t offset = draws[static_cast<std::size_t>(y - 1)] % 153280u;
-            for (int x = 1; x <= 318; ++x)
-                ASSERT_EQ(
-                    surface.At(x, y),
-                    static_cast<Pixel565>((offset + static_cast<std::uint32_t>(x) - 1) & 0xFFFF))
-                    << "row " << y << " column " << x;
+            if (!SetVectorPath(path))
+                continue;
+            const int pitch = layout.pitch;
+            SCOPED_TRACE(testing::Message() << VectorPathTestName(path) << " pitch " << pitch
+                                            << " shift " << layout.shift);
+            Surface surface(pitch, layout.shift);
+            ScriptDraws(draws);
+            ComposeStatic(surface.Pixels(), pitch, *table);
+            EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
+            for (int y = 1; y <= 238; ++y)
+            {
+                const std::uint32_t offset = draws[static_cast<std::size_t>(y - 1)] % 153280u;
+                for (int x = 1; x <= 318; ++x)
+                    ASSERT_EQ(surface.At(x, y),
+                              static_cast<Pixel565>((offset + static_cast<std::uint32_t>(x) - 1) &
+                                                    0xFFFF))
+                        << "row " << y << " column " << x;
+            }
+            // The largest offset ends its slice at word 153,596.
+            EXPECT_EQ(surface.At(318, 1), static_cast<Pixel565>(153596 & 0xFFFF));
+            EXPECT_EQ(surface.ChangedOutside(MARKER), 0) << "ring, padding or guard written";
         }
-        // The largest offset ends its slice at word 153,596.
-        EXPECT_EQ(surface.At(318, 1), static_cast<Pixel565>(153596 & 0xFFFF));
-        EXPECT_EQ(surface.ChangedOutside(MARKER), 0) << "ring, padding or guard written";
-    }
+    SetVectorPath(before);
 }
 
 TEST_F(FrameComposition, DrawsComeFromTheGeneratorInRowOrder)

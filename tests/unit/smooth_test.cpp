@@ -1,11 +1,13 @@
-// The vector smoothings against the one-pixel-at-a-time loop: the same words for any input, any
-// ring and any pitch, and nothing touched outside the composed area.
+// The smoothing on every path against the one-pixel-at-a-time loop: the same words for any input,
+// any ring and any pitch, and nothing touched outside the composed area.
 #include "support/program_fixture.h"
 
-#include "noise/frame.h"
+#include "noise/compose.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
-#include "noise/smooth_simd.h"
+#include "noise/smooth.h"
+#include "noise/static_area.h"
+#include "noise/vector_paths.h"
 
 #include <cstdio>
 #include <iterator>
@@ -137,22 +139,9 @@ void FillSurface(GuardedSurface& surface, std::mt19937& random, Content content)
                       g_noiseTables[static_cast<std::size_t>(random() % NOISE_TABLE_COUNT)]);
 }
 
-class SmoothSimd : public ProgramTest, public ::testing::WithParamInterface<SmoothingPath>
+class SmoothPaths : public VectorPathTest
 {
   protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        savedPath_ = ActiveSmoothingPath();
-        if (!SetSmoothingPath(GetParam()))
-            GTEST_SKIP() << "this processor or build has no such path";
-    }
-    void TearDown() override
-    {
-        SetSmoothingPath(savedPath_);
-        ProgramTest::TearDown();
-    }
-
     // Smooths one copy with SmoothStatic on the path under test and one with the plain loop,
     // and checks both the words and the untouched outside.
     void ExpectSameAsPlain(const GuardedSurface& start, const std::string& what)
@@ -167,12 +156,9 @@ class SmoothSimd : public ProgramTest, public ::testing::WithParamInterface<Smoo
         EXPECT_EQ(difference, "") << what;
         EXPECT_EQ(TouchedOutsideArea(fast, start), 0) << what;
     }
-
-  private:
-    SmoothingPath savedPath_ = SmoothingPath::PLAIN;
 };
 
-TEST_P(SmoothSimd, SameWordsAsThePlainLoopOnRandomFrames)
+TEST_P(SmoothPaths, SameWordsAsThePlainLoopOnRandomFrames)
 {
     SeedRandom(4357);
     BuildNoiseTables();
@@ -204,7 +190,7 @@ TEST_P(SmoothSimd, SameWordsAsThePlainLoopOnRandomFrames)
 
 // One bright pixel next to every edge of the strips and of the column groups, where a lane or
 // block boundary handled wrongly would show first.
-TEST_P(SmoothSimd, SameWordsForOneBrightPixelAtStripAndGroupEdges)
+TEST_P(SmoothPaths, SameWordsForOneBrightPixelAtStripAndGroupEdges)
 {
     const int rows[] = {1, 2, 7, 8, 9, 15, 16, 17, 18, 224, 225, 226, 231, 232, 233, 237, 238};
     const int columns[] = {1, 2, 8, 9, 15, 16, 17, 289, 290, 303, 304, 305, 311, 312, 317, 318};
@@ -227,7 +213,7 @@ TEST_P(SmoothSimd, SameWordsForOneBrightPixelAtStripAndGroupEdges)
 
 // Frames follow each other as in the program: the ring stays, each frame is composed over the
 // last one's result and smoothed in place.
-TEST_P(SmoothSimd, SameWordsFrameAfterFrameOverAPersistingRing)
+TEST_P(SmoothPaths, SameWordsFrameAfterFrameOverAPersistingRing)
 {
     SeedRandom(1700000000u);
     BuildNoiseTables();
@@ -249,38 +235,11 @@ TEST_P(SmoothSimd, SameWordsFrameAfterFrameOverAPersistingRing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothSimd,
-                         ::testing::Values(SmoothingPath::PLAIN, SmoothingPath::SSE2,
-                                           SmoothingPath::AVX2),
-                         [](const ::testing::TestParamInfo<SmoothingPath>& param) {
-                             switch (param.param)
-                             {
-                             case SmoothingPath::PLAIN:
-                                 return std::string("Plain");
-                             case SmoothingPath::SSE2:
-                                 return std::string("Sse2");
-                             case SmoothingPath::AVX2:
-                                 return std::string("Avx2");
-                             }
-                             return std::string("Unknown");
+INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothPaths,
+                         ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
+                                           VectorPath::AVX2),
+                         [](const ::testing::TestParamInfo<VectorPath>& param) {
+                             return VectorPathTestName(param.param);
                          });
-
-TEST(SmoothingPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
-{
-    const SmoothingPath before = ActiveSmoothingPath();
-    EXPECT_TRUE(SmoothingPathSupported(SmoothingPath::PLAIN));
-    if (SmoothingPathSupported(SmoothingPath::AVX2))
-    {
-        EXPECT_EQ(before, SmoothingPath::AVX2);
-    }
-    for (SmoothingPath path : {SmoothingPath::PLAIN, SmoothingPath::SSE2, SmoothingPath::AVX2})
-    {
-        ASSERT_TRUE(SetSmoothingPath(SmoothingPath::PLAIN));
-        EXPECT_EQ(SetSmoothingPath(path), SmoothingPathSupported(path));
-        EXPECT_EQ(ActiveSmoothingPath(),
-                  SmoothingPathSupported(path) ? path : SmoothingPath::PLAIN);
-    }
-    SetSmoothingPath(before);
-}
 
 } // namespace

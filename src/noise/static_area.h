@@ -1,0 +1,23 @@
+// The static's area inside the work surface, and the quartering the smoothing adds up: what the
+// composition and every form of the smoothing share.
+#pragma once
+
+#include "display/pixel565.h"
+
+#include <cstdint>
+
+// The composed area inside the work surface's never-written ring.
+constexpr int STATIC_FIRST_ROW = 1;
+constexpr int STATIC_LAST_ROW = 238;
+constexpr int STATIC_FIRST_COLUMN = 1;
+constexpr int STATIC_COLUMNS = 318;
+// Row offsets are drawn below this, so a 318-word slice always ends inside the table.
+constexpr std::uint32_t STATIC_OFFSET_RANGE = 153280;
+
+constexpr Pixel565 SMOOTH_MASK = 0x39C7;
+
+// A neighbour's share of a smoothed pixel: each channel's top three bits, moved down two.
+constexpr Pixel565 Quarter(Pixel565 w)
+{
+    return static_cast<Pixel565>((w >> 2) & SMOOTH_MASK);
+}

@@ -1,0 +1,67 @@
+// The processor probe and the one active path.
+#include "noise/vector_paths.h"
+
+namespace
+{
+
+bool s_pathChosen = false;
+VectorPath s_activePath = VectorPath::PLAIN;
+
+bool CpuHasAvx2()
+{
+#if defined(TVSTATIC_HAVE_AVX2)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+VectorPath FastestSupportedPath()
+{
+    if (VectorPathSupported(VectorPath::AVX2))
+        return VectorPath::AVX2;
+    if (VectorPathSupported(VectorPath::SSE2))
+        return VectorPath::SSE2;
+    return VectorPath::SCALAR;
+}
+
+} // namespace
+
+bool VectorPathSupported(VectorPath path)
+{
+    switch (path)
+    {
+    case VectorPath::PLAIN:
+    case VectorPath::SCALAR:
+        return true;
+    case VectorPath::SSE2:
+#if defined(TVSTATIC_HAVE_SSE2)
+        return true;
+#else
+        return false;
+#endif
+    case VectorPath::AVX2:
+        return CpuHasAvx2();
+    }
+    return false;
+}
+
+VectorPath ActiveVectorPath()
+{
+    if (!s_pathChosen)
+    {
+        s_activePath = FastestSupportedPath();
+        s_pathChosen = true;
+    }
+    return s_activePath;
+}
+
+bool SetVectorPath(VectorPath path)
+{
+    if (!VectorPathSupported(path))
+        return false;
+    s_activePath = path;
+    s_pathChosen = true;
+    return true;
+}

@@ -1,0 +1,40 @@
+// The paths the noise code's speed-ups take, the one probe of the processor, and the choice of
+// path that the smoothing, the table fill and the composition's row copy all follow.
+#pragma once
+
+// The builds that carry the forms for an instruction set: SSE2 on x86-64 (and 32-bit x86 built
+// with it), AVX2 on x86-64 outside Windows (gcc for 64-bit Windows does not align the stack for
+// 32-byte spills, so AVX2 code built there can fault on an aligned spill). src/CMakeLists.txt
+// builds the *_avx2.cpp files with -mavx2 wherever this says AVX2.
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#define TVSTATIC_HAVE_SSE2 1
+#endif
+#if defined(__x86_64__) && !defined(_WIN32)
+#define TVSTATIC_HAVE_AVX2 1
+#endif
+
+// Slowest first. PLAIN is the reference of every step: the smoothing one pixel at a time, the
+// table fill one draw at a time, the composed rows copied by memcpy. SCALAR is the fast forms
+// that need no vector unit: the table fill from numbers drawn in bulk; the smoothing and the row
+// copy have no such form and take the reference. SSE2 adds the smoothing's SSE2 wavefront. AVX2
+// has the AVX2 wavefront, the generator and table words eight and sixteen at a time, and the
+// AVX2 row copy. Every path gives the same words and leaves the generator in the same state.
+enum class VectorPath
+{
+    PLAIN,
+    SCALAR,
+    SSE2,
+    AVX2,
+};
+
+// True when this build has the path and the processor can run it. PLAIN and SCALAR always can.
+bool VectorPathSupported(VectorPath path);
+
+// Called by SmoothStatic, ComposeStatic, BuildNoiseTables and DrawRandomNumbers: the path they
+// take, the fastest supported one unless SetVectorPath chose another. The processor is probed on
+// the first call.
+VectorPath ActiveVectorPath();
+
+// For tests and benchmarks: makes every step take `path`. An unsupported path is refused (the
+// active path stays) and false is returned.
+bool SetVectorPath(VectorPath path);

@@ -1,0 +1,44 @@
+// The program suite's reruns with a forced path: the one active path is the forced one, so the
+// smoothing, the table fill and the composition's row copy all take it.
+#include "support/program_fixture.h"
+
+#include "noise/compose.h"
+#include "noise/vector_paths.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+// Builds without the AVX2 path (Windows, wasm) have no AVX2 row copy to expect.
+#if defined(TVSTATIC_HAVE_AVX2)
+const RowCopy AVX2_ROW_COPY = &CopyWordsAvx2;
+#else
+const RowCopy AVX2_ROW_COPY = nullptr;
+#endif
+
+using ForcedPaths = ProgramTest;
+
+TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
+{
+    const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
+    VectorPath expected = VectorPath::SCALAR;
+    if (forced == nullptr)
+    {
+        if (VectorPathSupported(VectorPath::SSE2))
+            expected = VectorPath::SSE2;
+        if (VectorPathSupported(VectorPath::AVX2))
+            expected = VectorPath::AVX2;
+    }
+    else
+    {
+        expected = std::string(forced) == "sse2" ? VectorPath::SSE2 : VectorPath::PLAIN;
+    }
+    EXPECT_EQ(ActiveVectorPath(), expected) << VectorPathTestName(ActiveVectorPath());
+    // The row copy once ignored a forced path and stayed the AVX2 one.
+    EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
+              expected == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+}
+
+} // namespace

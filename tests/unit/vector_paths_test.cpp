@@ -1,0 +1,55 @@
+// The one choice of path: the fastest supported one by default, a missing one refused, and the
+// composition's row copy following it like the smoothing and the table fill.
+#include "support/program_fixture.h"
+
+#include "noise/compose.h"
+#include "noise/vector_paths.h"
+
+namespace
+{
+
+// Builds without the AVX2 path (Windows, wasm) have no AVX2 row copy to expect.
+#if defined(TVSTATIC_HAVE_AVX2)
+const RowCopy AVX2_ROW_COPY = &CopyWordsAvx2;
+#else
+const RowCopy AVX2_ROW_COPY = nullptr;
+#endif
+
+constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
+                                     VectorPath::AVX2};
+
+TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
+{
+    const VectorPath before = ActiveVectorPath();
+    EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
+    EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
+    if (VectorPathSupported(VectorPath::AVX2))
+    {
+        EXPECT_EQ(before, VectorPath::AVX2);
+    }
+    for (VectorPath path : EVERY_PATH)
+    {
+        ASSERT_TRUE(SetVectorPath(VectorPath::PLAIN));
+        EXPECT_EQ(SetVectorPath(path), VectorPathSupported(path));
+        EXPECT_EQ(ActiveVectorPath(), VectorPathSupported(path) ? path : VectorPath::PLAIN);
+    }
+    SetVectorPath(before);
+}
+
+// The row copy was once chosen by a function static of its own, so that a forced path never
+// reached it.
+TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnAvx2AloneAndFollowsTheSetPath)
+{
+    const VectorPath before = ActiveVectorPath();
+    for (VectorPath path : EVERY_PATH)
+    {
+        if (!SetVectorPath(path))
+            continue;
+        SCOPED_TRACE(VectorPathTestName(path));
+        EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
+                  path == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+    }
+    SetVectorPath(before);
+}
+
+} // namespace
