@@ -1,6 +1,7 @@
 // The fast table fill against the word-by-word one: the same tables, the same generator state
 // after them, and the same numbers drawn in bulk as one at a time, from any state.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/fast_fill.h"
 #include "noise/noise_tables.h"
@@ -12,20 +13,6 @@
 
 namespace
 {
-
-struct Generator
-{
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> state;
-    int index;
-
-    static Generator Now() { return {g_randomState, g_randomIndex}; }
-    void Restore() const
-    {
-        g_randomState = state;
-        g_randomIndex = index;
-    }
-    bool operator==(const Generator&) const = default;
-};
 
 // Where the tables first differ, or "" when they match.
 std::string FirstDifference(const std::array<NoiseTable, NOISE_TABLE_COUNT>& fast,
@@ -77,18 +64,18 @@ class FastFill : public ProgramTest, public ::testing::WithParamInterface<FillPa
     void SetUp() override
     {
         ProgramTest::SetUp();
-        savedPath_ = ActiveFillPath();
+        savedPath = ActiveFillPath();
         if (!SetFillPath(GetParam()))
             GTEST_SKIP() << "this processor or build has no such path";
     }
     void TearDown() override
     {
-        SetFillPath(savedPath_);
+        SetFillPath(savedPath);
         ProgramTest::TearDown();
     }
 
   private:
-    FillPath savedPath_ = FillPath::PLAIN;
+    FillPath savedPath = FillPath::PLAIN;
 };
 
 TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
@@ -101,13 +88,13 @@ TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
         BringTo(start);
         BuildNoiseTablesReference();
         *plainTables = g_noiseTables;
-        const Generator plainAfter = Generator::Now();
+        const GeneratorSnapshot plainAfter = GeneratorSnapshot::Now();
 
         ResetProgramGlobals();
         BringTo(start);
         BuildNoiseTablesFast();
         EXPECT_EQ(FirstDifference(g_noiseTables, *plainTables), "");
-        EXPECT_TRUE(Generator::Now() == plainAfter);
+        EXPECT_EQ(GeneratorSnapshot::Now(), plainAfter);
 
         // The generator goes on as it would have.
         std::vector<std::uint32_t> fastNext(10000);
@@ -130,16 +117,16 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
             SCOPED_TRACE(std::string(start.name) + ", count " + std::to_string(count));
             ResetProgramGlobals();
             BringTo(start);
-            const Generator before = Generator::Now();
+            const GeneratorSnapshot before = GeneratorSnapshot::Now();
             std::vector<std::uint32_t> bulk(count + 1, 0xDEADBEEFu);
             DrawRandomNumbers(bulk.data(), count);
-            const Generator bulkAfter = Generator::Now();
+            const GeneratorSnapshot bulkAfter = GeneratorSnapshot::Now();
             EXPECT_EQ(bulk[count], 0xDEADBEEFu) << "wrote past the end";
 
             before.Restore();
             for (std::size_t i = 0; i < count; ++i)
                 ASSERT_EQ(bulk[i], NextRandom()) << "number " << i;
-            EXPECT_TRUE(Generator::Now() == bulkAfter);
+            EXPECT_EQ(GeneratorSnapshot::Now(), bulkAfter);
         }
 }
 

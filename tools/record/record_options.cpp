@@ -311,7 +311,7 @@ bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& opt
         }
         if (VALUED.count(option) == 0)
         {
-            error = option.rfind("-", 0) == 0 ? "unknown option " + Quoted(args[i])
+            error = option.rfind('-', 0) == 0 ? "unknown option " + Quoted(args[i])
                                               : "unexpected argument " + Quoted(args[i]);
             return false;
         }
