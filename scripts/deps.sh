@@ -27,8 +27,8 @@ TEST_PACKAGES=(
     xscreensaver
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
-    # clang with its sanitizer and fuzzer runtimes
-    clang libclang-rt-14-dev
+    # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy
+    clang libclang-rt-14-dev clang-format-14 clang-tidy-14
     # the Windows build and its runs under Wine
     g++-mingw-w64-x86-64 wine wine64
     # checks of the .desktop entry, the man page, the scripts and the package

@@ -1,5 +1,5 @@
 # Sourced by the scripts that run programs on a private X screen: a shell function library,
-# not a program.
+# not a program. Temporary files go under TMPDIR (mktemp's default).
 #
 # start_private_xvfb SCREEN LOG [ARGUMENT...]
 #   Starts Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH) and any further ARGUMENTs, its messages in
@@ -10,16 +10,46 @@
 # stop_private_xvfb
 #   Ends that Xvfb, if any, and waits for it.
 #
-# For the program under test, started with setsid as its own process group (so that an error
-# box, a forked child of SDL's, goes with it) and its pid in PROGRAM_PID:
+# A test run: `begin_test_run NAME OUTDIR STEM` names it and says where its files go, clears
+# XVFB_PID, PROGRAM_PID and HELPER_PID and makes end_test_run the EXIT trap. The sourcing
+# script sets TVSTATIC (the program) and, for make_window, MAKE_WINDOW. Then:
+# fail MESSAGE...
+#   Prints "NAME: FAIL: MESSAGE" and the program's stderr (OUTDIR/STEM.stderr), exits 1.
+# end_test_run
+#   Ends the program's process group, the helper and the Xvfb.
+# start_xvfb SCREEN
+#   A private Xvfb with that screen, its log in OUTDIR/STEM.xvfb.log; fails if it does not come.
+# start_program [NAME=VALUE...]
+#   Starts TVSTATIC with that extra environment, with setsid as its own process group (so that
+#   an error box, a forked child of SDL's, goes with it), its stderr in OUTDIR/STEM.stderr, its
+#   pid in PROGRAM_PID.
+# screenshot NAME
+#   The whole screen into OUTDIR/NAME.xwd, and a PNG beside it for a person to look at.
+# make_window ARGS...
+#   Runs MAKE_WINDOW ARGS as a coprocess, which holds its window while its input stays open;
+#   sets HELPER_PID and WINDOW_ID (the id it prints); fails if it prints none.
+# stop_helper
+#   Ends that helper, which takes its window away, and waits for it.
+#
+# For the program under test, whose pid is in PROGRAM_PID:
 # kill_program_group
 #   Kills the whole group if it still runs, and waits for it.
-# expect_program_exit WANT
-#   Waits up to 10 s for the program to end and checks its exit code; calls the sourcing
-#   script's `fail` otherwise.
+# find_window TITLE
+#   Prints the id of a viewable window titled exactly TITLE, if there is one.
+# wait_for_window TITLE
+#   Waits up to 10 s for such a window and prints its id; returns 1 if the program ends first or
+#   no window comes.
 # wait_for_program_window
-#   Waits up to 10 s for tvstatic's window, gives it half a second of frames on screen and
-#   prints its id; calls `fail` if the program ends first or no window comes.
+#   Waits for tvstatic's window, gives it half a second of frames on screen and prints its id;
+#   calls `fail` if the program ends first or no window comes.
+# wait_for_program_exit [SECONDS]
+#   Waits up to SECONDS (10) for the program to end and sets EXIT_CODE; calls `fail` otherwise.
+# expect_program_exit WANT [SECONDS]
+#   The same, and calls `fail` unless the exit code is WANT.
+# expect_cannot_open_display RC
+#   For a tvstatic that ran with OUTDIR/STEM.stdout and .stderr as its output and ended with
+#   RC: calls `fail` unless it ended with 1 after one line on stderr, "tvstatic: cannot open a
+#   display: " and the reason, and nothing on stdout.
 
 start_private_xvfb() {
     local screen=$1 log=$2 numberFile tries=0
@@ -47,6 +77,60 @@ stop_private_xvfb() {
     fi
 }
 
+begin_test_run() {
+    TEST_RUN_NAME=$1
+    TEST_RUN_DIR=$2
+    TEST_RUN_STEM=$2/$3
+    XVFB_PID=""
+    PROGRAM_PID=""
+    HELPER_PID=""
+    trap end_test_run EXIT
+}
+
+fail() {
+    echo "${TEST_RUN_NAME:-$0}: FAIL: $*" >&2
+    if [[ -n ${TEST_RUN_STEM:-} && -s $TEST_RUN_STEM.stderr ]]; then
+        echo "--- tvstatic's stderr:" >&2
+        cat "$TEST_RUN_STEM.stderr" >&2
+    fi
+    exit 1
+}
+
+end_test_run() {
+    kill_program_group
+    stop_helper
+    stop_private_xvfb
+}
+
+start_xvfb() {
+    start_private_xvfb "$1" "$TEST_RUN_STEM.xvfb.log" || fail "Xvfb did not come up"
+}
+
+start_program() {
+    env "$@" setsid "$TVSTATIC" 2>"$TEST_RUN_STEM.stderr" &
+    PROGRAM_PID=$!
+}
+
+screenshot() {
+    xwd -root -silent >"$TEST_RUN_DIR/$1.xwd" || fail "xwd failed"
+    convert "xwd:$TEST_RUN_DIR/$1.xwd" "$TEST_RUN_DIR/$1.png" 2>/dev/null || true
+}
+
+make_window() {
+    coproc WINDOW_HELPER { "$MAKE_WINDOW" "$@"; }
+    HELPER_PID=$WINDOW_HELPER_PID
+    read -r -t 10 WINDOW_ID <&"${WINDOW_HELPER[0]}" || fail "make_window printed no id"
+    [[ $WINDOW_ID == 0x* ]] || fail "make_window printed '$WINDOW_ID'"
+}
+
+stop_helper() {
+    if [[ -n ${HELPER_PID:-} ]]; then
+        kill "$HELPER_PID" 2>/dev/null || true
+        wait "$HELPER_PID" 2>/dev/null || true
+        HELPER_PID=""
+    fi
+}
+
 kill_program_group() {
     if [[ -n ${PROGRAM_PID:-} ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
         kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
@@ -54,27 +138,61 @@ kill_program_group() {
     fi
 }
 
-expect_program_exit() {
-    local want=$1 tries=0 rc=0
-    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        ((++tries > 200)) && fail "tvstatic still running 10 s after it was asked to end"
-        sleep 0.05
+find_window() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": " | awk '{print $1}'); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$id"
+            return 0
+        fi
     done
-    wait "$PROGRAM_PID" || rc=$?
-    PROGRAM_PID=""
-    [[ $rc -eq $want ]] || fail "exit code $rc, expected $want"
+    return 0
 }
 
-wait_for_program_window() {
+wait_for_window() {
     local id="" tries=0
     while [[ -z $id ]]; do
-        id=$(xwininfo -root -tree 2>/dev/null | awk '/"DirectX ju!"/ {print $1; exit}')
+        id=$(find_window "$1")
         if [[ -z $id ]]; then
-            kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
-            ((++tries > 200)) && fail "no window titled \"DirectX ju!\" after 10 s"
+            kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
+            ((++tries > 200)) && return 1
             sleep 0.05
         fi
     done
+    echo "$id"
+}
+
+wait_for_program_window() {
+    local id
+    if ! id=$(wait_for_window "DirectX ju!"); then
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before showing its window"
+        fail "no window titled \"DirectX ju!\" after 10 s"
+    fi
     sleep 0.5
     echo "$id"
+}
+
+wait_for_program_exit() {
+    local seconds=${1:-10} tries=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((++tries > seconds * 20)) &&
+            fail "the program still runs $seconds s after it was asked to end"
+        sleep 0.05
+    done
+    EXIT_CODE=0
+    wait "$PROGRAM_PID" || EXIT_CODE=$?
+    PROGRAM_PID=""
+}
+
+expect_program_exit() {
+    wait_for_program_exit "${2:-}"
+    [[ $EXIT_CODE -eq $1 ]] || fail "exit code $EXIT_CODE, expected $1"
+}
+
+expect_cannot_open_display() {
+    local rc=$1 err=$TEST_RUN_STEM.stderr
+    [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
+    [[ $(wc -l <"$err") -eq 1 ]] || fail "stderr is not one line: $(cat "$err")"
+    grep -q '^tvstatic: cannot open a display: .' "$err" || fail "unexpected stderr: $(cat "$err")"
+    [[ ! -s $TEST_RUN_STEM.stdout ]] || fail "wrote to stdout"
 }

@@ -15,7 +15,7 @@ void CreateMainWindow();
 
 // Shows the one message box saying what kept the program from starting (caption "tvstatic",
 // `what` as its text) and writes the same line to stderr, where it is also seen when no box
-// can show: the only line, on every platform (backend.h: the box itself writes none). Called by WinMain when the window or the display cannot be set up, after the
+// can show. Called by WinMain when the window or the display cannot be set up, after the
 // display has been taken down again; WinMain then ends with STARTUP_FAILED_EXIT_CODE.
 void ReportStartupFailure(const char* what);
 constexpr int STARTUP_FAILED_EXIT_CODE = 1;

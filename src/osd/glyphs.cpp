@@ -47,7 +47,7 @@ constexpr int FONT_DASH = 39;
 
 } // namespace
 
-const std::array<GlyphBitmap, FONT_GLYPH_COUNT> g_font = {
+const std::array<GlyphBitmap, FONT_GLYPH_COUNT> FONT = {
     Doubled({0x1C, 0x22, 0x22, 0x41, 0x41, 0x41, 0x7F, 0x41, 0x41, 0x41, 0x41, 0x41}), // A
     Doubled({0x78, 0x46, 0x41, 0x41, 0x42, 0x7C, 0x42, 0x41, 0x41, 0x41, 0x46, 0x78}), // B
     Doubled({0x1E, 0x21, 0x20, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x20, 0x21, 0x1E}), // C
@@ -130,15 +130,15 @@ void CreateGlyphSurface(const GlyphBitmap& bitmap, IDirectDrawSurface7*& slot)
 void BuildGlyphSet()
 {
     for (int i = 0; i < 26; ++i)
-        CreateGlyphSurface(g_font[static_cast<std::size_t>(i)],
+        CreateGlyphSurface(FONT[static_cast<std::size_t>(i)],
                            g_glyphs[static_cast<std::size_t>('A' + i)]);
     for (int i = 0; i < 10; ++i)
-        CreateGlyphSurface(g_font[static_cast<std::size_t>(FONT_FIRST_DIGIT + i)],
+        CreateGlyphSurface(FONT[static_cast<std::size_t>(FONT_FIRST_DIGIT + i)],
                            g_glyphs[static_cast<std::size_t>('0' + i)]);
-    CreateGlyphSurface(g_font[FONT_SLASH], g_glyphs['/']);
-    CreateGlyphSurface(g_font[FONT_COLON], g_glyphs[':']);
-    CreateGlyphSurface(g_font[FONT_PERCENT], g_glyphs['%']);
-    CreateGlyphSurface(g_font[FONT_DASH], g_glyphs['-']);
+    CreateGlyphSurface(FONT[FONT_SLASH], g_glyphs['/']);
+    CreateGlyphSurface(FONT[FONT_COLON], g_glyphs[':']);
+    CreateGlyphSurface(FONT[FONT_PERCENT], g_glyphs['%']);
+    CreateGlyphSurface(FONT[FONT_DASH], g_glyphs['-']);
 }
 
 void ReleaseGlyphSet()

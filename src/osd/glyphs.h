@@ -17,7 +17,7 @@ struct GlyphBitmap
 };
 
 // "A" to "Z" (0 to 25), "0" to "9" (26 to 35), then "/", ":", "%" and "-" (36 to 39).
-extern const std::array<GlyphBitmap, FONT_GLYPH_COUNT> g_font;
+extern const std::array<GlyphBitmap, FONT_GLYPH_COUNT> FONT;
 
 // One glyph surface per character code; empty slots are null.
 using GlyphTable = std::array<IDirectDrawSurface7*, 256>;

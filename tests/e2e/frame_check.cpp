@@ -6,11 +6,12 @@
 //   frame_check SHOT.xwd label|help [--scale N] [--raw16]
 //
 // Exit 0 when every check holds; otherwise each failed check is printed and the exit is 1.
+#include "support/xwd.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -46,107 +47,12 @@ constexpr Rect HELP_LINES[] = {{5, 10, 5 + 18 * 16, 34},
                                {5, 100, 5 + 18 * 16, 124},
                                {5, 130, 5 + 18 * 16, 154}};
 
-struct Shot
-{
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;
-    std::uint32_t redMask = 0;
-    std::uint32_t greenMask = 0;
-    std::uint32_t blueMask = 0;
-    std::vector<std::uint32_t> pixels; // raw pixel values, row by row
-};
-
 int g_failures = 0;
 
 void Fail(const std::string& what)
 {
     std::fprintf(stderr, "frame_check: %s\n", what.c_str());
     ++g_failures;
-}
-
-std::uint32_t BigEndianWord(const std::vector<unsigned char>& bytes, std::size_t index)
-{
-    const std::size_t at = index * 4;
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-}
-
-// An xwd file: a header of big-endian 32-bit fields, the window name, a colour table of
-// 12-byte entries, then the rows in the byte order the header gives.
-bool ReadXwd(const char* path, Shot& shot)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
-                                           std::istreambuf_iterator<char>()};
-    if (bytes.size() < 100)
-    {
-        Fail(std::string("cannot read ") + path);
-        return false;
-    }
-    const std::uint32_t headerSize = BigEndianWord(bytes, 0);
-    shot.width = static_cast<int>(BigEndianWord(bytes, 4));
-    shot.height = static_cast<int>(BigEndianWord(bytes, 5));
-    const std::uint32_t byteOrder = BigEndianWord(bytes, 7); // 0: least significant first
-    shot.bitsPerPixel = static_cast<int>(BigEndianWord(bytes, 11));
-    const std::uint32_t bytesPerLine = BigEndianWord(bytes, 12);
-    shot.redMask = BigEndianWord(bytes, 14);
-    shot.greenMask = BigEndianWord(bytes, 15);
-    shot.blueMask = BigEndianWord(bytes, 16);
-    const std::uint32_t colours = BigEndianWord(bytes, 19);
-    if (shot.bitsPerPixel != 16 && shot.bitsPerPixel != 32)
-    {
-        Fail("unsupported " + std::to_string(shot.bitsPerPixel) + " bits per pixel");
-        return false;
-    }
-    const std::size_t data = std::size_t{headerSize} + std::size_t{colours} * 12;
-    const auto bytesPerPixel = static_cast<std::size_t>(shot.bitsPerPixel / 8);
-    const auto w = static_cast<std::size_t>(shot.width);
-    const auto h = static_cast<std::size_t>(shot.height);
-    if (data + bytesPerLine * h > bytes.size() || bytesPerLine < w * bytesPerPixel)
-    {
-        Fail(std::string("truncated xwd file ") + path);
-        return false;
-    }
-    shot.pixels.resize(w * h);
-    for (std::size_t y = 0; y < h; ++y)
-    {
-        for (std::size_t x = 0; x < w; ++x)
-        {
-            const unsigned char* p = &bytes[data + y * bytesPerLine + x * bytesPerPixel];
-            std::uint32_t value = 0;
-            for (std::size_t i = 0; i < bytesPerPixel; ++i)
-            {
-                const std::size_t shift = byteOrder == 0 ? i : bytesPerPixel - 1 - i;
-                value |= std::uint32_t{p[i]} << (8 * shift);
-            }
-            shot.pixels[y * w + x] = value;
-        }
-    }
-    return true;
-}
-
-// One channel scaled to `bits` bits from its top bits: every path from 5-6-5 to a deeper
-// screen keeps the original value there, however it fills the low bits.
-std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, int bits)
-{
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0)
-        ++shift;
-    int width = 0;
-    while (((mask >> (shift + width)) & 1u) != 0)
-        ++width;
-    const std::uint32_t value = (pixel & mask) >> shift;
-    return width >= bits ? value >> (width - bits) : value << (bits - width);
-}
-
-std::uint16_t ToWord(const Shot& shot, std::uint32_t pixel)
-{
-    return static_cast<std::uint16_t>((Channel(pixel, shot.redMask, 5) << 11) |
-                                      (Channel(pixel, shot.greenMask, 6) << 5) |
-                                      Channel(pixel, shot.blueMask, 5));
 }
 
 bool IsGrey(std::uint16_t word)
@@ -157,14 +63,10 @@ bool IsGrey(std::uint16_t word)
 
 // Recovers the 320 x 240 words, checking that each is drawn as one uniform square of the
 // scale and that everything around the picture is black.
-std::vector<std::uint16_t> Recover(const Shot& shot, int scale)
+std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
 {
     const int left = (shot.width - WIDTH * scale) / 2;
     const int top = (shot.height - HEIGHT * scale) / 2;
-    const auto at = [&](int x, int y) {
-        return shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
-                           static_cast<std::size_t>(x)];
-    };
     long blurred = 0;
     long litBars = 0;
     for (int y = 0; y < shot.height; ++y)
@@ -175,12 +77,12 @@ std::vector<std::uint16_t> Recover(const Shot& shot, int scale)
                 x >= left && x < left + WIDTH * scale && y >= top && y < top + HEIGHT * scale;
             if (!inside)
             {
-                litBars += ToWord(shot, at(x, y)) != 0 ? 1 : 0;
+                litBars += shot.WordAt(x, y) != 0 ? 1 : 0;
                 continue;
             }
             const int sx = left + (x - left) / scale * scale;
             const int sy = top + (y - top) / scale * scale;
-            blurred += at(x, y) != at(sx, sy) ? 1 : 0;
+            blurred += shot.At(x, y) != shot.At(sx, sy) ? 1 : 0;
         }
     }
     if (blurred != 0)
@@ -193,7 +95,7 @@ std::vector<std::uint16_t> Recover(const Shot& shot, int scale)
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x)
             frame[static_cast<std::size_t>(y * WIDTH + x)] =
-                ToWord(shot, at(left + x * scale, top + y * scale));
+                shot.WordAt(left + x * scale, top + y * scale);
     return frame;
 }
 
@@ -290,9 +192,13 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--raw16") == 0)
             raw16 = true;
     }
-    Shot shot;
-    if (!ReadXwd(argv[1], shot))
+    XwdImage shot;
+    std::string error;
+    if (!ReadXwd(argv[1], shot, error))
+    {
+        Fail(error);
         return 1;
+    }
     if (raw16 && (shot.bitsPerPixel != 16 || shot.redMask != 0xF800 || shot.greenMask != 0x07E0 ||
                   shot.blueMask != 0x001F))
         Fail("the screen is not 16-bit 5-6-5, so its words are not the frame's own");
@@ -310,6 +216,7 @@ int main(int argc, char** argv)
     if (screen == "label")
     {
         std::vector<Rect> glyphs;
+        glyphs.reserve(8);
         for (int i = 0; i < 8; ++i)
             glyphs.push_back(Rect{LABEL_BOX.left + 16 * i, LABEL_BOX.top,
                                   LABEL_BOX.left + 16 * (i + 1), LABEL_BOX.bottom});

@@ -17,40 +17,7 @@ FRAME_CHECK=$4
 OUTDIR=$5
 mkdir -p "$OUTDIR"
 
-XVFB_PID=""
-PROGRAM_PID=""
-
-cleanup() {
-    kill_program_group
-    stop_private_xvfb
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e $CASE: FAIL: $*" >&2
-    if [[ -s $OUTDIR/$CASE.stderr ]]; then
-        echo "--- tvstatic's stderr:" >&2
-        cat "$OUTDIR/$CASE.stderr" >&2
-    fi
-    exit 1
-}
-
-# A private Xvfb with the given screen.
-start_xvfb() {
-    start_private_xvfb "$1" "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
-}
-
-start_program() {
-    setsid "$TVSTATIC" 2>"$OUTDIR/$CASE.stderr" &
-    PROGRAM_PID=$!
-}
-
-
-screenshot() {
-    local name=$1
-    xwd -root -silent >"$OUTDIR/$name.xwd" || fail "xwd failed"
-    convert "xwd:$OUTDIR/$name.xwd" "$OUTDIR/$name.png" 2>/dev/null || true
-}
+begin_test_run "e2e $CASE" "$OUTDIR" "$CASE"
 
 check_frame() {
     "$FRAME_CHECK" "$@" || fail "frame check failed: $*"
@@ -117,12 +84,7 @@ no-display)
     rc=0
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
         2>"$OUTDIR/$CASE.stderr" || rc=$?
-    [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
-    [[ $(wc -l <"$OUTDIR/$CASE.stderr") -eq 1 ]] ||
-        fail "stderr is not one line: $(cat "$OUTDIR/$CASE.stderr")"
-    grep -q '^tvstatic: cannot open a display: ' "$OUTDIR/$CASE.stderr" ||
-        fail "unexpected stderr: $(cat "$OUTDIR/$CASE.stderr")"
-    [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
+    expect_cannot_open_display "$rc"
     ;;
 *)
     fail "unknown case"

@@ -12,7 +12,7 @@ if(TARGET tvstatic AND TARGET platform_sdl_keys)
 
     # Reads an xwd screenshot and checks the picture in it.
     add_executable(tvstatic_frame_check ${CMAKE_CURRENT_LIST_DIR}/frame_check.cpp)
-    target_link_libraries(tvstatic_frame_check PRIVATE tvstatic_warnings)
+    target_link_libraries(tvstatic_frame_check PRIVATE tvstatic_xwd tvstatic_warnings)
     set_target_properties(tvstatic_frame_check PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 

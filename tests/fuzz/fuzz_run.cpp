@@ -21,11 +21,11 @@ constexpr std::uint32_t BODY_STEP_MAX = 9;
 class ByteReader
 {
   public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    ByteReader(const std::uint8_t* data, std::size_t size) : bytes(data), byteCount(size) {}
 
-    bool AtEnd() const { return m_position >= m_size; }
+    bool AtEnd() const { return position >= byteCount; }
 
-    std::uint32_t Byte() { return m_position < m_size ? m_data[m_position++] : 0u; }
+    std::uint32_t Byte() { return position < byteCount ? bytes[position++] : 0u; }
 
     std::uint32_t Word16()
     {
@@ -40,9 +40,9 @@ class ByteReader
     }
 
   private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_position = 0;
+    const std::uint8_t* bytes;
+    std::size_t byteCount;
+    std::size_t position = 0;
 };
 
 std::uint32_t DecodeDelta(std::uint32_t kind, ByteReader& in)

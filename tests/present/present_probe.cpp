@@ -65,6 +65,8 @@ const unsigned char* FakeGetString(unsigned name)
 
 } // namespace
 
+// The probe stands in for SDL's own functions, so it takes their names.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" void SDL_RenderPresent(void* renderer)
 {
     static const auto real = Next<void (*)(void*)>("SDL_RenderPresent");
@@ -96,3 +98,4 @@ extern "C" void* SDL_GL_GetProcAddress(const char* proc)
     g_realGetString = reinterpret_cast<GetString>(found);
     return reinterpret_cast<void*>(&FakeGetString);
 }
+// NOLINTEND(readability-identifier-naming)

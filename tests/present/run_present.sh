@@ -25,42 +25,14 @@ mkdir -p "$OUTDIR"
 # Far above the 1-13 % this path takes on these screens, far below the 40-90 % of software GL.
 SECONDS_MEASURED=3
 
-XVFB_PID=""
-PROGRAM_PID=""
-HELPER_PID=""
 COUNTS=$OUTDIR/$CASE.counts
+begin_test_run "present $CASE" "$OUTDIR" "$CASE"
 
-cleanup() {
-    kill_program_group
-    if [[ -n $HELPER_PID ]]; then
-        kill "$HELPER_PID" 2>/dev/null || true
-        wait "$HELPER_PID" 2>/dev/null || true
-    fi
-    stop_private_xvfb
-}
-trap cleanup EXIT
-
-fail() {
-    echo "present $CASE: FAIL: $*" >&2
-    if [[ -s $OUTDIR/$CASE.stderr ]]; then
-        echo "--- tvstatic's stderr:" >&2
-        cat "$OUTDIR/$CASE.stderr" >&2
-    fi
-    exit 1
-}
-
-start_xvfb() {
-    start_private_xvfb "$1" "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
-}
-
-# Extra environment (NAME=VALUE ...) for the program in the arguments.
-start_program() {
+# The program with the probe loaded and any extra environment (NAME=VALUE ...) in the arguments.
+start_probed_program() {
     rm -f "$COUNTS"
-    env TVSTATIC_PROBE_COUNTS="$COUNTS" LD_PRELOAD="$PROBE" "$@" setsid "$TVSTATIC" \
-        2>"$OUTDIR/$CASE.stderr" &
-    PROGRAM_PID=$!
+    start_program TVSTATIC_PROBE_COUNTS="$COUNTS" LD_PRELOAD="$PROBE" "$@"
 }
-
 
 # The two counts: renderer presents, window surface updates.
 read_counts() {
@@ -97,72 +69,49 @@ measure() {
     echo "present $CASE: $rate presents/s, $CPU_PERCENT % of one core"
 }
 
-screenshot() {
-    xwd -root -silent >"$OUTDIR/$1.xwd" || fail "xwd failed"
-    convert "xwd:$OUTDIR/$1.xwd" "$OUTDIR/$1.png" 2>/dev/null || true
-}
-
-stop_program() {
-    xdotool key Escape
-    local tries=0 rc=0
-    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        ((++tries > 200)) && fail "tvstatic still running 10 s after Escape"
-        sleep 0.05
-    done
-    wait "$PROGRAM_PID" || rc=$?
-    PROGRAM_PID=""
-    [[ $rc -eq 0 ]] || fail "exit code $rc, expected 0"
-}
-
 case $CASE in
 surface-*)
     start_xvfb "${CASE#surface-}"
-    start_program
+    start_probed_program
     wait_for_program_window >/dev/null
     measure surface
-    stop_program
+    xdotool key Escape
+    expect_program_exit 0
     ;;
 renderer)
     start_xvfb 1280x960x24
-    start_program TVSTATIC_PROBE_GL_NAME="Probe GPU"
+    start_probed_program TVSTATIC_PROBE_GL_NAME="Probe GPU"
     wait_for_program_window >/dev/null
     measure renderer
     screenshot renderer-label
     "$FRAME_CHECK" "$OUTDIR/renderer-label.xwd" label --scale 4 || fail "frame check failed"
-    stop_program
+    xdotool key Escape
+    expect_program_exit 0
     ;;
 exposed)
     # 1024 x 768 is 3x with bars of 32 pixels at the sides; a white window covers the left one.
     start_xvfb 1024x768x24
-    start_program
+    start_probed_program
     wait_for_program_window >/dev/null
-    coproc COVER { "$MAKE_WINDOW" 32 768 0 0; }
-    HELPER_PID=$COVER_PID
-    read -r -t 10 _ <&"${COVER[0]}" || fail "make_window printed no id"
+    make_window 32 768 0 0
     sleep 0.3
-    kill "$HELPER_PID"
-    wait "$HELPER_PID" 2>/dev/null || true
-    HELPER_PID=""
+    stop_helper
     sleep 0.3
     screenshot exposed-label
     "$FRAME_CHECK" "$OUTDIR/exposed-label.xwd" label --scale 3 || fail "frame check failed"
-    stop_program
+    xdotool key Escape
+    expect_program_exit 0
     ;;
 screensaver)
     start_xvfb 1280x960x24
-    coproc SAVER { "$MAKE_WINDOW" 1280 960; }
-    HELPER_PID=$SAVER_PID
-    read -r -t 10 saverWindow <&"${SAVER[0]}" || fail "make_window printed no id"
-    start_program XSCREENSAVER_WINDOW="$saverWindow"
+    make_window 1280 960
+    start_probed_program XSCREENSAVER_WINDOW="$WINDOW_ID"
     sleep 1
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended early"
     measure surface
     kill -TERM "$PROGRAM_PID"
-    rc=0
-    wait "$PROGRAM_PID" || rc=$?
-    PROGRAM_PID=""
     # In a framework's window SIGTERM keeps its default action, as for every display mode.
-    [[ $rc -eq 143 ]] || fail "exit code $rc after SIGTERM, expected 143 (ended by the signal)"
+    expect_program_exit 143
     ;;
 *)
     fail "unknown case"

@@ -18,7 +18,7 @@ namespace
 {
 
 constexpr std::uint16_t INK = 0x07E0;
-const std::string FONT = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/:%-";
+const std::string FONT_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/:%-";
 
 // Which parts of the read-out a frame shows.
 enum Element : unsigned
@@ -39,7 +39,7 @@ void PaintText(Mask& mask, const std::string& text, int x, int y)
         const int left = x + 16 * static_cast<int>(i);
         if (text[i] == ' ' || left < 0 || left + 16 > 320 || y < 0 || y + 24 > 240)
             continue;
-        const GlyphBitmap& glyph = g_font[FONT.find(text[i])];
+        const GlyphBitmap& glyph = FONT[FONT_CHARACTERS.find(text[i])];
         for (int r = 0; r < 24; ++r)
             for (int c = 0; c < 16; ++c)
                 if ((glyph.rows[static_cast<std::size_t>(r)] & (0x8000u >> c)) != 0)
@@ -127,15 +127,15 @@ char ReadCell(const std::vector<std::uint16_t>& pixels, int x, int y)
             any = any || pixels[static_cast<std::size_t>((y + r) * 320 + x + c)] == INK;
     if (!any)
         return ' ';
-    for (std::size_t entry = 0; entry < FONT.size(); ++entry)
+    for (std::size_t entry = 0; entry < FONT_CHARACTERS.size(); ++entry)
     {
         bool same = true;
         for (int r = 0; r < 24 && same; ++r)
             for (int c = 0; c < 16 && same; ++c)
-                same = ((g_font[entry].rows[static_cast<std::size_t>(r)] & (0x8000u >> c)) != 0) ==
+                same = ((FONT[entry].rows[static_cast<std::size_t>(r)] & (0x8000u >> c)) != 0) ==
                        (pixels[static_cast<std::size_t>((y + r) * 320 + x + c)] == INK);
         if (same)
-            return FONT[entry];
+            return FONT_CHARACTERS[entry];
     }
     return '?';
 }

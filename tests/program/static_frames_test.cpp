@@ -1,6 +1,7 @@
 // Whole frames of headless runs against frames built here from the noise tables and a replay of
 // the generator, and what the screen shows once the work surface can no longer be locked.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/noise_tables.h"
 #include "noise/random.h"
@@ -61,7 +62,7 @@ class PlainRunReplay
 {
   public:
     explicit PlainRunReplay(std::uint32_t seconds)
-        : work_(static_cast<std::size_t>(WIDTH * HEIGHT), 0)
+        : work(static_cast<std::size_t>(WIDTH * HEIGHT), 0)
     {
         ResetProgramGlobals();
         SeedRandom(seconds);
@@ -82,25 +83,25 @@ class PlainRunReplay
                 At(x, y) =
                     SumByChannel(QuarterByChannel(At(x, y + 1)), QuarterByChannel(At(x, y - 1)),
                                  QuarterByChannel(At(x - 1, y)), QuarterByChannel(At(x + 1, y)));
-        blackCount_ += 7 + NextRandom() % 3;
-        whiteCount_ += 7 + NextRandom() % 3;
+        blackCount += 7 + NextRandom() % 3;
+        whiteCount += 7 + NextRandom() % 3;
 
-        Picture frame = work_;
+        Picture frame = work;
         DrawLabel(frame, "VHF-HIGH", 96, 210);
         return frame;
     }
 
-    std::uint32_t BlackCount() const { return blackCount_; }
-    std::uint32_t WhiteCount() const { return whiteCount_; }
+    std::uint32_t BlackCount() const { return blackCount; }
+    std::uint32_t WhiteCount() const { return whiteCount; }
 
   private:
-    std::uint16_t& At(int x, int y) { return work_[static_cast<std::size_t>(y * WIDTH + x)]; }
+    std::uint16_t& At(int x, int y) { return work[static_cast<std::size_t>(y * WIDTH + x)]; }
 
     static void DrawLabel(Picture& frame, const char* text, int x, int y)
     {
         for (int i = 0; text[i] != '\0'; ++i)
         {
-            const GlyphBitmap& glyph = g_font[static_cast<std::size_t>(FontIndex(text[i]))];
+            const GlyphBitmap& glyph = FONT[static_cast<std::size_t>(FontIndex(text[i]))];
             for (int row = 0; row < GLYPH_HEIGHT; ++row)
                 for (int col = 0; col < GLYPH_WIDTH; ++col)
                     if ((glyph.rows[static_cast<std::size_t>(row)] & (0x8000u >> col)) != 0)
@@ -109,23 +110,10 @@ class PlainRunReplay
         }
     }
 
-    Picture work_;
-    std::uint32_t blackCount_ = 0;
-    std::uint32_t whiteCount_ = 0;
+    Picture work;
+    std::uint32_t blackCount = 0;
+    std::uint32_t whiteCount = 0;
 };
-
-struct Generator
-{
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> words;
-    int index;
-
-    bool operator==(const Generator&) const = default;
-};
-
-Generator CurrentGenerator()
-{
-    return {g_randomState, g_randomIndex};
-}
 
 // Where two pictures first differ, for a readable failure.
 std::string FirstDifference(const Picture& actual, const Picture& expected)
@@ -157,7 +145,7 @@ TEST_F(StaticFrames, PlainFramesAreTheReplayedStaticUnderTheBandLabel)
             const HeadlessResult result = RunProgram(script, &frames);
             ASSERT_EQ(result.exitCode, 0);
             ASSERT_EQ(frames.size(), PASSES);
-            const Generator afterRun = CurrentGenerator();
+            const GeneratorSnapshot afterRun = GeneratorSnapshot::Now();
             const std::uint32_t black = g_tuner.blackBodyCount;
             const std::uint32_t white = g_tuner.whiteBodyCount;
 
@@ -168,7 +156,7 @@ TEST_F(StaticFrames, PlainFramesAreTheReplayedStaticUnderTheBandLabel)
                 EXPECT_TRUE(frames[pass].pixels == expected)
                     << "pass " << pass << ": " << FirstDifference(frames[pass].pixels, expected);
             }
-            EXPECT_TRUE(afterRun == CurrentGenerator()) << "240 draws per frame, no more";
+            EXPECT_EQ(afterRun, GeneratorSnapshot::Now()) << "240 draws per frame, no more";
             EXPECT_EQ(black, replay.BlackCount());
             EXPECT_EQ(white, replay.WhiteCount());
         }
@@ -199,7 +187,7 @@ TEST_F(StaticFrames, FailingLockStopsDrawingAndShowsTheStaleBuffers)
             script.keys.push_back({test.failFrom, VK_F4});
         std::vector<ShownFrame> frames;
         const HeadlessResult result = RunProgram(script, &frames);
-        const Generator afterRun = CurrentGenerator();
+        const GeneratorSnapshot afterRun = GeneratorSnapshot::Now();
         const std::uint32_t black = g_tuner.blackBodyCount;
 
         const std::uint32_t failedFrames = test.keysQueued + 1;
@@ -227,7 +215,7 @@ TEST_F(StaticFrames, FailingLockStopsDrawingAndShowsTheStaleBuffers)
         }
         // A failed frame draws no number: the generator stands where the last good frame
         // left it, and the counters grew only in the good frames.
-        EXPECT_TRUE(afterRun == CurrentGenerator());
+        EXPECT_EQ(afterRun, GeneratorSnapshot::Now());
         EXPECT_EQ(black, replay.BlackCount());
     }
 }

@@ -2,6 +2,7 @@
 // switches and pauses during auto search, the counters during help, a refused lock, the frame
 // clock at the start and across the wrap, and a short run checked pass by pass.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/random.h"
 #include "platform/windows_ui.h"
@@ -24,8 +25,7 @@ struct AfterFrame
     std::uint32_t pass = 0;
     TunerState tuner;
     FrameClock clock;
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> randomState{};
-    int randomIndex = 0;
+    GeneratorSnapshot generator;
 };
 
 std::vector<AfterFrame> RunAndTrace(HeadlessScript script, HeadlessResult* result = nullptr)
@@ -36,8 +36,7 @@ std::vector<AfterFrame> RunAndTrace(HeadlessScript script, HeadlessResult* resul
         after.pass = frame.pass;
         after.tuner = g_tuner;
         after.clock = g_clock;
-        after.randomState = g_randomState;
-        after.randomIndex = g_randomIndex;
+        after.generator = GeneratorSnapshot::Now();
         trace.push_back(after);
     };
     const HeadlessResult r = RunProgram(script);
@@ -135,7 +134,7 @@ TEST_F(TunerRun, BodyCountersGrowDuringHelp)
         white += 7 + NextRandom() % 3;
         EXPECT_EQ(after.tuner.blackBodyCount, black);
         EXPECT_EQ(after.tuner.whiteBodyCount, white);
-        EXPECT_EQ(after.randomIndex, g_randomIndex) << "no other draw in the frame";
+        EXPECT_EQ(after.generator.index, g_randomIndex) << "no other draw in the frame";
     }
     EXPECT_GE(trace[6].tuner.blackBodyCount - trace[0].tuner.blackBodyCount, 6u * 7u);
     EXPECT_LE(trace[6].tuner.blackBodyCount - trace[0].tuner.blackBodyCount, 6u * 9u);
@@ -177,21 +176,8 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
         const AfterFrame& failed = trace[6];
         EXPECT_EQ(failed.clock.lastFrameTime, 1000u + 6 * 40);
         EXPECT_EQ(failed.clock.frameDelta, 40u);
-        EXPECT_EQ(failed.tuner.modeFlags, before.tuner.modeFlags);
-        EXPECT_EQ(failed.tuner.band, before.tuner.band);
-        EXPECT_EQ(failed.tuner.receptionLevel, before.tuner.receptionLevel);
-        EXPECT_EQ(failed.tuner.receptionStepInterval, before.tuner.receptionStepInterval);
-        EXPECT_EQ(failed.tuner.receptionStepAcc, before.tuner.receptionStepAcc);
-        EXPECT_EQ(failed.tuner.sweepPos, before.tuner.sweepPos);
-        EXPECT_EQ(failed.tuner.blinkAcc, before.tuner.blinkAcc);
-        EXPECT_EQ(failed.tuner.bandLabelVisible, before.tuner.bandLabelVisible);
-        EXPECT_EQ(failed.tuner.statsAcc, before.tuner.statsAcc);
-        EXPECT_EQ(failed.tuner.statsOffset, before.tuner.statsOffset);
-        EXPECT_EQ(failed.tuner.statsOffsetDrawn, before.tuner.statsOffsetDrawn);
-        EXPECT_EQ(failed.tuner.blackBodyCount, before.tuner.blackBodyCount);
-        EXPECT_EQ(failed.tuner.whiteBodyCount, before.tuner.whiteBodyCount);
-        EXPECT_EQ(failed.randomIndex, before.randomIndex);
-        EXPECT_EQ(failed.randomState, before.randomState);
+        EXPECT_EQ(failed.tuner, before.tuner);
+        EXPECT_EQ(failed.generator, before.generator);
         // The frame before did move things, so the comparison means something.
         EXPECT_NE(before.tuner.blackBodyCount, trace[4].tuner.blackBodyCount);
     }
@@ -260,7 +246,7 @@ TEST_F(TunerRun, StatisticsPanelReopensWithTheLastOffset)
         EXPECT_EQ(trace[pass].tuner.statsAcc, statsAcc[pass]);
         EXPECT_EQ(trace[pass].tuner.statsOffset, offset);
         EXPECT_EQ(trace[pass].tuner.statsOffsetDrawn, pass >= 1);
-        EXPECT_EQ(trace[pass].randomIndex, g_randomIndex) << "a draw too many or too few";
+        EXPECT_EQ(trace[pass].generator.index, g_randomIndex) << "a draw too many or too few";
     }
 }
 
@@ -374,7 +360,7 @@ TEST_F(TunerRun, ShortRunPassByPass)
         EXPECT_EQ(t.blackBodyCount, black);
         EXPECT_EQ(t.whiteBodyCount, white);
         EXPECT_EQ(t.statsOffset, offset);
-        EXPECT_EQ(trace[pass].randomIndex, g_randomIndex) << "a draw too many or too few";
+        EXPECT_EQ(trace[pass].generator.index, g_randomIndex) << "a draw too many or too few";
     }
 }
 

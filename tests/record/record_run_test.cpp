@@ -3,6 +3,7 @@
 // outputs that cannot be written, bad command lines and signals.
 #include "frame_writers.h"
 #include "support/program_fixture.h"
+#include "support/recorder_process.h"
 
 #include "platform/windows_ui.h"
 #include "tuner/tuner.h"
@@ -25,10 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace
 {
 
@@ -37,28 +34,10 @@ namespace fs = std::filesystem;
 constexpr std::size_t FRAME_WORDS = 320 * 240;
 constexpr std::uint16_t GREEN = 0x07E0;
 
-struct Outcome
-{
-    int exitCode = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-
-    std::string FirstErrorLine() const { return err.substr(0, err.find('\n')); }
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Frames of a raw file, as 16-bit words.
 std::vector<std::vector<std::uint16_t>> ReadRaw(const std::string& path)
 {
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadWholeFile(path);
     EXPECT_EQ(bytes.size() % (FRAME_WORDS * 2), 0u) << path;
     std::vector<std::vector<std::uint16_t>> frames(bytes.size() / (FRAME_WORDS * 2));
     for (std::size_t f = 0; f < frames.size(); ++f)
@@ -112,6 +91,7 @@ std::vector<TraceLine> ParseTrace(const std::string& out)
 std::vector<std::int64_t> Column(const std::vector<TraceLine>& trace, const std::string& name)
 {
     std::vector<std::int64_t> values;
+    values.reserve(trace.size());
     for (const TraceLine& line : trace)
         values.push_back(line.at(name));
     return values;
@@ -137,9 +117,8 @@ class RecorderRun : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        char pattern[] = "/tmp/tvstatic-record-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeScratchFolder("tvstatic-record-test");
+        ASSERT_NE(dir, "");
     }
 
     void TearDown() override
@@ -153,50 +132,18 @@ class RecorderRun : public ProgramTest
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-    // Starts the recorder in the test's folder; its standard output and error go to files
-    // beside the folder, so that nothing can block and the folder holds only its outputs.
-    pid_t Start(const std::vector<std::string>& args) const
+    // The recorder in the test's folder; its standard output and error go to files beside the
+    // folder, so that nothing can block and the folder holds only its outputs.
+    RecorderCall Call(const std::vector<std::string>& args) const
     {
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            const int out = open((dir + ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open((dir + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int none = open("/dev/null", O_RDONLY);
-            if (out < 0 || err < 0 || none < 0 || chdir(dir.c_str()) != 0)
-                _exit(126);
-            dup2(none, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv;
-            std::string program = RECORDER_PATH;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = args;
-            for (std::string& arg : copies)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        return child;
+        return {args, dir, dir + ".stdout", dir + ".stderr"};
     }
-
-    Outcome Wait(pid_t child) const
+    pid_t Start(const std::vector<std::string>& args) const { return StartRecorder(Call(args)); }
+    RecorderOutcome Wait(pid_t child) const { return WaitForRecorder(child, Call({})); }
+    RecorderOutcome Run(const std::vector<std::string>& args) const
     {
-        Outcome outcome;
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFEXITED(status))
-            outcome.exitCode = WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            outcome.signal = WTERMSIG(status);
-        outcome.out = ReadFile(dir + ".stdout");
-        outcome.err = ReadFile(dir + ".stderr");
-        return outcome;
+        return RunRecorder(Call(args));
     }
-
-    Outcome Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
 
     std::vector<std::string> Files() const
     {
@@ -276,7 +223,7 @@ TEST_F(RecorderRun, ExitCodesAndFrameCounts)
     {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--seed", "1", "--raw", "out.raw"});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         SCOPED_TRACE(args[1] + " " + (args.size() > 2 ? args[3] : ""));
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_EQ(ReadRaw(Path("out.raw")).size(), c.frames);
@@ -313,7 +260,7 @@ TEST_F(RecorderRun, NoOutputIsSaidOnStderr)
     {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--seed", "1", "--frames", "5"});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         SCOPED_TRACE(args[0]);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         const bool says =
@@ -332,7 +279,7 @@ TEST_F(RecorderRun, NoOutputIsSaidOnStderr)
 
 TEST_F(RecorderRun, FailedLockShowsTheBufferDrawnTwoFlipsBefore)
 {
-    const Outcome outcome =
+    const RecorderOutcome outcome =
         Run({"--seed", "3", "--fail-lock", "5", "--key", "5:F1", "--raw", "out.raw"});
     ASSERT_EQ(outcome.exitCode, 2);
     const auto frames = ReadRaw(Path("out.raw"));
@@ -376,7 +323,7 @@ TEST_F(RecorderRun, ClockOptionsGiveTheirDeltas)
         std::vector<std::string> args = c.args;
         args.insert(args.end(),
                     {"--seed", "9", "--trace", "--frames", std::to_string(c.deltas.size())});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         const auto trace = ParseTrace(outcome.out);
         EXPECT_EQ(Column(trace, "delta"), c.deltas) << outcome.out;
@@ -411,7 +358,7 @@ TEST_F(RecorderRun, SecondsCountThePassesBeforeTheEnd)
     {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--seed", "9", "--trace"});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(ParseTrace(outcome.out).size(), c.passes) << args[1];
     }
@@ -419,7 +366,7 @@ TEST_F(RecorderRun, SecondsCountThePassesBeforeTheEnd)
 
 TEST_F(RecorderRun, KeyChangesTheFrameAfterItsPass)
 {
-    const Outcome outcome =
+    const RecorderOutcome outcome =
         Run({"--seed", "5", "--frames", "6", "--key", "3:F1", "--trace", "--raw", "out.raw"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(Column(ParseTrace(outcome.out), "modeFlags"),
@@ -460,7 +407,7 @@ TEST_F(RecorderRun, KeyOrderAndTiming)
     {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--seed", "5", "--frames", "6", "--trace"});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(Column(ParseTrace(outcome.out), "modeFlags"), c.modeFlags) << args[1];
     }
@@ -468,7 +415,7 @@ TEST_F(RecorderRun, KeyOrderAndTiming)
 
 TEST_F(RecorderRun, RawAndTraceMatchTheProgramRunInProcess)
 {
-    const Outcome outcome =
+    const RecorderOutcome outcome =
         Run({"--seed", "12345", "--frames", "40", "--key", "2:F3", "--key", "20:F3", "--key",
              "25:F5", "--key", "30:F2", "--raw", "out.raw", "--trace"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -499,13 +446,13 @@ TEST_F(RecorderRun, RawAndTraceMatchTheProgramRunInProcess)
 
 TEST_F(RecorderRun, DefaultSeedIsPrintedAndRepeatsTheRun)
 {
-    const Outcome first = Run({"--frames", "3", "--raw", "a.raw"});
+    const RecorderOutcome first = Run({"--frames", "3", "--raw", "a.raw"});
     ASSERT_EQ(first.exitCode, 0);
     std::smatch match;
     const std::string line = first.FirstErrorLine();
     ASSERT_TRUE(std::regex_match(line, match, std::regex("seed ([0-9]+)"))) << first.err;
     ASSERT_EQ(Run({"--frames", "3", "--raw", "b.raw", "--seed", match[1]}).exitCode, 0);
-    EXPECT_EQ(ReadFile(Path("a.raw")), ReadFile(Path("b.raw")));
+    EXPECT_EQ(ReadWholeFile(Path("a.raw")), ReadWholeFile(Path("b.raw")));
 }
 
 TEST_F(RecorderRun, PngHoldsTheChosenFrame)
@@ -533,7 +480,7 @@ TEST_F(RecorderRun, PngHoldsTheChosenFrame)
     ExpectImageShowsFrame(rgb.data(), 3, frames[2]);
 
     // The program quits after 2 frames, so frame 5 is never shown: nothing is written.
-    const Outcome early =
+    const RecorderOutcome early =
         Run({"--seed", "4", "--frames", "10", "--key", "0:ESC", "--frame", "5", "-o", "x.png"});
     EXPECT_EQ(early.exitCode, 64);
     EXPECT_NE(early.FirstErrorLine().find("--frame 5"), std::string::npos) << early.err;
@@ -676,7 +623,7 @@ TEST_F(RecorderRun, Y4mPlanesAndStandardOutput)
                   .exitCode,
               0);
     const auto frames = ReadRaw(Path("out.raw"));
-    const std::string video = ReadFile(Path("out.y4m"));
+    const std::string video = ReadWholeFile(Path("out.y4m"));
     const std::string header = "YUV4MPEG2 W640 H480 F60:1 Ip A1:1 C444\n";
     ASSERT_EQ(video.substr(0, header.size()), header);
     const std::size_t plane = 640 * 480;
@@ -702,12 +649,13 @@ TEST_F(RecorderRun, Y4mPlanesAndStandardOutput)
         EXPECT_EQ(wrong, 0) << "frame " << f;
     }
 
-    const Outcome piped =
+    const RecorderOutcome piped =
         Run({"--seed", "6", "--frames", "4", "--key", "0:F4", "--scale", "2", "-o", "-"});
     ASSERT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(piped.out == video);
 
-    const Outcome step = Run({"--seed", "6", "--frames", "2", "--frame-ms", "40", "-o", "-"});
+    const RecorderOutcome step =
+        Run({"--seed", "6", "--frames", "2", "--frame-ms", "40", "-o", "-"});
     EXPECT_EQ(step.out.substr(0, step.out.find('\n')), "YUV4MPEG2 W320 H240 F25:1 Ip A1:1 C444");
 }
 
@@ -722,7 +670,7 @@ TEST_F(RecorderRun, Y4mReadByFfprobe)
                                 "nb_read_frames -of default=noprint_wrappers=1 " +
                                 Path("out.y4m") + " > " + Path("probe.txt");
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string probe = ReadFile(Path("probe.txt"));
+    const std::string probe = ReadWholeFile(Path("probe.txt"));
     for (const char* want : {"width=320", "height=240", "pix_fmt=yuv444p", "r_frame_rate=2997/100",
                              "nb_read_frames=12"})
         EXPECT_NE(probe.find(want), std::string::npos) << want << " in\n" << probe;
@@ -748,7 +696,7 @@ TEST_F(RecorderRun, UnwritableOutputsLeaveNothingBehind)
     {
         std::vector<std::string> args = outputs;
         args.insert(args.end(), {"--seed", "2", "--frames", "3"});
-        const Outcome outcome = Run(args);
+        const RecorderOutcome outcome = Run(args);
         EXPECT_EQ(outcome.exitCode, 74) << outputs[1] << ": " << outcome.err;
         EXPECT_EQ(outcome.FirstErrorLine().rfind("tvstatic-record: ", 0), 0u) << outcome.err;
         EXPECT_EQ(Files(), (std::vector<std::string>{"full.y4m", "taken.png"})) << outputs[1];
@@ -812,7 +760,7 @@ TEST_F(RecorderRun, BadCommandLinesAreRefused)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Run(c.args);
+        const RecorderOutcome outcome = Run(c.args);
         const std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(outcome.exitCode, 64) << shown;
         const std::string line = outcome.FirstErrorLine();
@@ -826,13 +774,13 @@ TEST_F(RecorderRun, BadCommandLinesAreRefused)
 
 TEST_F(RecorderRun, HelpAndVersion)
 {
-    const Outcome help = Run({"--help"});
+    const RecorderOutcome help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--seed", "--frames", "--seconds", "--fps", "--frame-ms", "--deltas",
                                "--clock-start", "--key", "--at", "--fail-lock", "--raw", "-o FILE",
                                "--scale", "--frame K", "--trace", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    const Outcome version = Run({"--version"});
+    const RecorderOutcome version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("tvstatic-record ", 0), 0u);
 }
@@ -857,7 +805,7 @@ TEST_F(RecorderRun, SignalsStopTheRunAndRemoveTheTemporaryFiles)
         }
         EXPECT_TRUE(flowing);
         kill(child, signal);
-        const Outcome outcome = Wait(child);
+        const RecorderOutcome outcome = Wait(child);
         EXPECT_EQ(outcome.exitCode, 128 + signal) << outcome.err;
         EXPECT_TRUE(Files().empty()) << Files().front();
     }

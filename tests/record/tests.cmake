@@ -14,9 +14,7 @@ gtest_discover_tests(tvstatic_record_unit_tests PROPERTIES LABELS record
 
 add_executable(tvstatic_record_run_tests ${CMAKE_CURRENT_LIST_DIR}/record_run_test.cpp)
 target_link_libraries(tvstatic_record_run_tests PRIVATE record_core tvstatic_test_support
-    GTest::gtest_main PNG::PNG GIF::GIF tvstatic_warnings)
-target_compile_definitions(tvstatic_record_run_tests PRIVATE
-    RECORDER_PATH="$<TARGET_FILE:tvstatic-record>")
+    tvstatic_recorder_process GTest::gtest_main PNG::PNG GIF::GIF tvstatic_warnings)
 add_dependencies(tvstatic_record_run_tests tvstatic-record)
 gtest_discover_tests(tvstatic_record_run_tests PROPERTIES LABELS record
     DISCOVERY_TIMEOUT 60)

@@ -23,25 +23,7 @@ mkdir -p "$OUTDIR"
 # its own. Without it bash starts background jobs with SIGINT ignored, and SDL keeps that.
 set -m
 
-XVFB_PID=""
-PROGRAM_PID=""
-
-cleanup() {
-    if [[ -n $PROGRAM_PID ]] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-        kill -KILL -- "-$PROGRAM_PID" 2>/dev/null || true
-    fi
-    stop_private_xvfb
-}
-trap cleanup EXIT
-
-fail() {
-    echo "robust $CASE: FAIL: $*" >&2
-    if [[ -s $OUTDIR/$CASE.stderr ]]; then
-        echo "--- tvstatic's stderr:" >&2
-        cat "$OUTDIR/$CASE.stderr" >&2
-    fi
-    exit 1
-}
+begin_test_run "robust $CASE" "$OUTDIR" "$CASE"
 
 display_answers() {
     xdpyinfo -display ":$1" >/dev/null 2>&1
@@ -59,20 +41,6 @@ unused_display() {
     fail "no unused display number"
 }
 
-start_xvfb() {
-    start_private_xvfb 320x240x16 "$OUTDIR/$CASE.xvfb.log" || fail "Xvfb did not come up"
-}
-
-# Waits until the program's window is mapped, so that SDL has set up its signal handling.
-wait_for_window() {
-    local tries=0
-    until xdotool search --onlyvisible --name 'DirectX ju!' >/dev/null 2>&1; do
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "tvstatic ended before its window showed"
-        ((++tries > 50)) && fail "no window after 10 s"
-        sleep 0.2
-    done
-}
-
 group_members() {
     pgrep -g "$PROGRAM_PID" 2>/dev/null || true
 }
@@ -81,7 +49,8 @@ stop_with_signal() {
     local signal=$1 mask=$2 rc=0 started ended
     "$TVSTATIC" >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" &
     PROGRAM_PID=$!
-    wait_for_window
+    # Once its window is mapped SDL has set up its signal handling.
+    wait_for_program_window >/dev/null
     # A second of frames first, and F3 so that the frame in flight does the most work.
     xdotool key F3
     sleep 1
@@ -119,11 +88,11 @@ expect_no_display_line() {
 
 case $CASE in
 sigint)
-    start_xvfb
+    start_xvfb 320x240x16
     stop_with_signal INT 0x2
     ;;
 sigterm)
-    start_xvfb
+    start_xvfb 320x240x16
     stop_with_signal TERM 0x4000
     ;;
 no-display)
@@ -140,7 +109,7 @@ unused-display)
     expect_no_display_line "$rc" "DISPLAY=:$n does not answer"
     ;;
 bad-driver)
-    start_xvfb
+    start_xvfb 320x240x16
     rc=0
     SDL_VIDEODRIVER=nonexistent timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
         2>"$OUTDIR/$CASE.stderr" || rc=$?

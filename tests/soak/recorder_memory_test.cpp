@@ -1,5 +1,7 @@
 // The recorder's peak memory does not grow with the length of the recording: ten times the
 // frames, to a video on standard output and to an animated GIF, peak at the same resident size.
+#include "support/recorder_process.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,58 +9,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace
 {
-
-struct Finished
-{
-    int exitCode = -1;
-    long maxResidentKiB = -1;
-};
-
-// Runs the recorder with stdout and stderr on /dev/null and returns its exit code and peak
-// resident memory, as the kernel accounted it.
-Finished RunRecorder(std::vector<std::string> args)
-{
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const int none = open("/dev/null", O_RDWR);
-        if (none < 0)
-            _exit(126);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(none, 2);
-        std::string program = RECORDER_PATH;
-        std::vector<char*> argv{program.data()};
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    Finished finished;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
-        finished.exitCode = WEXITSTATUS(status);
-    finished.maxResidentKiB = usage.ru_maxrss;
-    return finished;
-}
 
 TEST(RecorderMemory, PeakStaysFlatOverLongRecordings)
 {
     // The GIF goes to a link to /dev/null, which the recorder writes straight through, so that
     // thousands of frames of static need no disk.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tvstatic-recmem-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = MakeScratchFolder("tvstatic-recmem");
+    ASSERT_FALSE(folder.empty());
     const std::string gif = (folder / "out.gif").string();
     std::filesystem::create_symlink("/dev/null", gif);
 
@@ -83,7 +42,9 @@ TEST(RecorderMemory, PeakStaysFlatOverLongRecordings)
                                              "--key",  "1:F3",  "--key",    "600:F3",
                                              "--key",  "601:F4"};
             args.insert(args.end(), c.output.begin(), c.output.end());
-            const Finished finished = RunRecorder(args);
+            RecorderCall call; // standard output and error to /dev/null
+            call.args = args;
+            const RecorderOutcome finished = RunRecorder(call);
             EXPECT_EQ(finished.exitCode, 0) << c.what << ", " << frames << " frames";
             peak[run] = finished.maxResidentKiB;
             std::printf("recorder, %s: %u frames, peak VmRSS %ld KiB\n", c.what, frames, peak[run]);

@@ -30,10 +30,9 @@ if(TARGET tvstatic-record)
     add_executable(tvstatic_recorder_memory_tests
         ${CMAKE_CURRENT_LIST_DIR}/recorder_memory_test.cpp)
     target_compile_definitions(tvstatic_recorder_memory_tests PRIVATE
-        RECORDER_PATH="$<TARGET_FILE:tvstatic-record>"
         RECORDER_SOAK_QUARTERS=${TVSTATIC_RECORDER_SOAK_QUARTERS})
-    target_link_libraries(tvstatic_recorder_memory_tests PRIVATE GTest::gtest_main
-        tvstatic_warnings)
+    target_link_libraries(tvstatic_recorder_memory_tests PRIVATE tvstatic_recorder_process
+        GTest::gtest_main tvstatic_warnings)
     add_dependencies(tvstatic_recorder_memory_tests tvstatic-record)
     gtest_discover_tests(tvstatic_recorder_memory_tests PROPERTIES LABELS soak TIMEOUT 300
         DISCOVERY_TIMEOUT 60)

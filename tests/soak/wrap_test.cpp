@@ -1,6 +1,7 @@
 // Long whole runs across the wrap of the 32-bit millisecond clock and of the body counters:
 // where the count starts must make no difference to anything the program does or shows.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
@@ -22,17 +23,6 @@ struct FrameState
     TunerState tuner;
     std::uint64_t pixelHash;
 };
-
-bool operator==(const TunerState& a, const TunerState& b)
-{
-    return a.modeFlags == b.modeFlags && a.band == b.band && a.receptionLevel == b.receptionLevel &&
-           a.receptionStepInterval == b.receptionStepInterval &&
-           a.receptionStepAcc == b.receptionStepAcc && a.sweepPos == b.sweepPos &&
-           a.blinkAcc == b.blinkAcc && a.bandLabelVisible == b.bandLabelVisible &&
-           a.statsAcc == b.statsAcc && a.statsOffset == b.statsOffset &&
-           a.statsOffsetDrawn == b.statsOffsetDrawn && a.blackBodyCount == b.blackBodyCount &&
-           a.whiteBodyCount == b.whiteBodyCount;
-}
 
 std::uint64_t HashPixels(const HeadlessFrame& frame)
 {
@@ -105,7 +95,7 @@ TEST_F(Wrap, WhereTheClockStartsChangesNoFrame)
         {
             SCOPED_TRACE(pass);
             EXPECT_EQ(states[pass].frameDelta, pass == 0 ? 0u : IrregularDelta(pass));
-            EXPECT_TRUE(states[pass].tuner == reference[pass].tuner);
+            EXPECT_EQ(states[pass].tuner, reference[pass].tuner);
             ASSERT_EQ(states[pass].pixelHash, reference[pass].pixelHash);
         }
     }

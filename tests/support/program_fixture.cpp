@@ -184,13 +184,13 @@ void CloseDrawingDisplay()
 void VectorPathTest::SetUp()
 {
     ProgramTest::SetUp();
-    savedPath_ = ActiveVectorPath();
+    savedPath = ActiveVectorPath();
     if (!SetVectorPath(GetParam()))
         GTEST_SKIP() << "this processor or build has no such path";
 }
 
 void VectorPathTest::TearDown()
 {
-    SetVectorPath(savedPath_);
+    SetVectorPath(savedPath);
     ProgramTest::TearDown();
 }

@@ -76,5 +76,5 @@ class VectorPathTest : public ProgramTest, public ::testing::WithParamInterface<
     void TearDown() override;
 
   private:
-    VectorPath savedPath_ = VectorPath::PLAIN;
+    VectorPath savedPath = VectorPath::PLAIN;
 };

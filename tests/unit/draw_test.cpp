@@ -49,7 +49,7 @@ class Draw : public ProgramTest
         {
             if (text[i] == ' ')
                 continue;
-            const GlyphBitmap& glyph = g_font[font.find(text[i])];
+            const GlyphBitmap& glyph = FONT[font.find(text[i])];
             const int left = x + 16 * static_cast<int>(i);
             for (int r = 0; r < 24; ++r)
                 for (int c = 0; c < 16; ++c)

@@ -1,6 +1,7 @@
 // The bulk table fill on every path against the word-by-word one: the same tables, the same
 // generator state after them, and the same numbers drawn in bulk as one at a time, from any state.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/noise_tables.h"
 #include "noise/random.h"
@@ -12,20 +13,6 @@
 
 namespace
 {
-
-struct Generator
-{
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> state;
-    int index;
-
-    static Generator Now() { return {g_randomState, g_randomIndex}; }
-    void Restore() const
-    {
-        g_randomState = state;
-        g_randomIndex = index;
-    }
-    bool operator==(const Generator&) const = default;
-};
 
 // Where the tables first differ, or "" when they match.
 std::string FirstDifference(const std::array<NoiseTable, NOISE_TABLE_COUNT>& fast,
@@ -83,13 +70,13 @@ TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
         BringTo(start);
         BuildNoiseTablesReference();
         *plainTables = g_noiseTables;
-        const Generator plainAfter = Generator::Now();
+        const GeneratorSnapshot plainAfter = GeneratorSnapshot::Now();
 
         ResetProgramGlobals();
         BringTo(start);
         BuildNoiseTables();
         EXPECT_EQ(FirstDifference(g_noiseTables, *plainTables), "");
-        EXPECT_TRUE(Generator::Now() == plainAfter);
+        EXPECT_EQ(GeneratorSnapshot::Now(), plainAfter);
 
         // The generator goes on as it would have.
         std::vector<std::uint32_t> fastNext(10000);
@@ -112,16 +99,16 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
             SCOPED_TRACE(std::string(start.name) + ", count " + std::to_string(count));
             ResetProgramGlobals();
             BringTo(start);
-            const Generator before = Generator::Now();
+            const GeneratorSnapshot before = GeneratorSnapshot::Now();
             std::vector<std::uint32_t> bulk(count + 1, 0xDEADBEEFu);
             DrawRandomNumbers(bulk.data(), count);
-            const Generator bulkAfter = Generator::Now();
+            const GeneratorSnapshot bulkAfter = GeneratorSnapshot::Now();
             EXPECT_EQ(bulk[count], 0xDEADBEEFu) << "wrote past the end";
 
             before.Restore();
             for (std::size_t i = 0; i < count; ++i)
                 ASSERT_EQ(bulk[i], NextRandom()) << "number " << i;
-            EXPECT_TRUE(Generator::Now() == bulkAfter);
+            EXPECT_EQ(GeneratorSnapshot::Now(), bulkAfter);
         }
 }
 

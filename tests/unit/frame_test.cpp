@@ -1,6 +1,7 @@
 // The composition and smoothing of the static in a locked work surface: where the slices come
 // from, what is never written, the smoothing's exact values on small fixtures, and the fast
 // smoothing against the plain one.
+#include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
 #include "noise/compose.h"
@@ -20,57 +21,11 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
 constexpr Pixel565 MARKER = 0xBEEF;
 
-// A work surface in plain memory with guard words before and after it; words beyond column 319
-// of each row are the pitch's padding. `shift` moves the surface off its natural alignment.
-class Surface
+// Every surface starts as MARKER, guards and spare words included.
+GuardedSurface MarkedSurface(int pitch, int shift = 0)
 {
-  public:
-    static constexpr int GUARD = 64;
-
-    explicit Surface(int pitch, int shift = 0)
-        : pitch_(pitch), shift_(shift),
-          words_(static_cast<std::size_t>(2 * GUARD + shift + pitch * HEIGHT), MARKER)
-    {
-    }
-
-    Pixel565* Pixels() { return words_.data() + GUARD + shift_; }
-    int Pitch() const { return pitch_; }
-    Pixel565& At(int x, int y) { return Pixels()[y * pitch_ + x]; }
-    const std::vector<Pixel565>& Words() const { return words_; }
-
-    // Every word outside the composed area, padding and guards included, is `value`.
-    void FillOutside(Pixel565 value)
-    {
-        for (int i = 0; i < static_cast<int>(words_.size()); ++i)
-            if (!InArea(i))
-                words_[static_cast<std::size_t>(i)] = value;
-    }
-
-    // Count of words outside the composed area that are not `value`.
-    int ChangedOutside(Pixel565 value) const
-    {
-        int changed = 0;
-        for (int i = 0; i < static_cast<int>(words_.size()); ++i)
-            if (!InArea(i) && words_[static_cast<std::size_t>(i)] != value)
-                ++changed;
-        return changed;
-    }
-
-  private:
-    bool InArea(int index) const
-    {
-        const int offset = index - GUARD - shift_;
-        if (offset < 0 || offset >= pitch_ * HEIGHT)
-            return false;
-        const int x = offset % pitch_;
-        const int y = offset / pitch_;
-        return x >= 1 && x <= 318 && y >= 1 && y <= 238;
-    }
-
-    int pitch_;
-    int shift_;
-    std::vector<Pixel565> words_;
-};
+    return GuardedSurface(pitch, shift, MARKER);
+}
 
 // Inverts TemperRandom, so that a test can choose what the next draws return.
 std::uint32_t Untemper(std::uint32_t y)
@@ -130,7 +85,7 @@ TEST_F(FrameComposition, EachRowIsTheSliceAtItsOwnDrawModuloTheRange)
             const int pitch = layout.pitch;
             SCOPED_TRACE(testing::Message() << VectorPathTestName(path) << " pitch " << pitch
                                             << " shift " << layout.shift);
-            Surface surface(pitch, layout.shift);
+            GuardedSurface surface = MarkedSurface(pitch, layout.shift);
             ScriptDraws(draws);
             ComposeStatic(surface.Pixels(), pitch, *table);
             EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
@@ -157,7 +112,7 @@ TEST_F(FrameComposition, DrawsComeFromTheGeneratorInRowOrder)
     for (auto& word : *table)
         word = static_cast<Pixel565>(fill());
 
-    Surface surface(WIDTH);
+    GuardedSurface surface = MarkedSurface(WIDTH);
     SeedRandom(777);
     ComposeStatic(surface.Pixels(), WIDTH, *table);
     const int indexAfter = g_randomIndex;
@@ -223,7 +178,7 @@ TEST_F(FrameComposition, SinglePixelSmoothsToTheListedValues)
             {
                 SCOPED_TRACE(testing::Message() << smoothing.name << " pitch " << pitch << " pixel "
                                                 << test.x << "," << test.y);
-                Surface surface(pitch);
+                GuardedSurface surface = MarkedSurface(pitch);
                 for (int y = 0; y < HEIGHT; ++y)
                     for (int x = 0; x < WIDTH; ++x)
                         surface.At(x, y) = 0;
@@ -256,7 +211,7 @@ TEST_F(FrameComposition, WhiteFieldSmoothsToTheListedValues)
         for (int pitch : {320, 344})
         {
             SCOPED_TRACE(testing::Message() << smoothing.name << " pitch " << pitch);
-            Surface surface(pitch);
+            GuardedSurface surface = MarkedSurface(pitch);
             surface.FillOutside(0x0000);
             for (int y = 1; y <= 238; ++y)
                 for (int x = 1; x <= 318; ++x)
@@ -282,7 +237,7 @@ TEST_F(FrameComposition, DarkWordsSmoothToBlack)
     for (const Smoothing& smoothing : SMOOTHINGS)
     {
         SCOPED_TRACE(smoothing.name);
-        Surface surface(WIDTH);
+        GuardedSurface surface = MarkedSurface(WIDTH);
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x)
                 surface.At(x, y) = dark[pick() % 3];
@@ -314,8 +269,8 @@ TEST_F(FrameComposition, FastSmoothingEqualsThePlainOne)
         {
             SCOPED_TRACE(testing::Message() << "pitch " << test.pitch << " shift " << test.shift
                                             << " kind " << test.valueKind << " trial " << trial);
-            Surface fast(test.pitch, test.shift);
-            Surface plain(test.pitch, test.shift);
+            GuardedSurface fast = MarkedSurface(test.pitch, test.shift);
+            GuardedSurface plain = MarkedSurface(test.pitch, test.shift);
             for (int y = 0; y < HEIGHT; ++y)
                 for (int x = 0; x < test.pitch; ++x)
                 {
@@ -330,15 +285,7 @@ TEST_F(FrameComposition, FastSmoothingEqualsThePlainOne)
                 }
             SmoothStatic(fast.Pixels(), test.pitch);
             SmoothStaticReference(plain.Pixels(), test.pitch);
-            const auto& a = fast.Words();
-            const auto& b = plain.Words();
-            std::size_t firstDifference = 0;
-            while (firstDifference < a.size() && a[firstDifference] == b[firstDifference])
-                ++firstDifference;
-            EXPECT_EQ(firstDifference, a.size())
-                << "first difference at word "
-                << static_cast<long>(firstDifference) - Surface::GUARD - test.shift
-                << " of the surface";
+            EXPECT_EQ(FirstDifference(fast, plain), "");
         }
 }
 

@@ -118,7 +118,7 @@ TEST_F(Glyphs, SurfacesHoldTheirFontEntry)
         for (int r = 0; r < 24; ++r)
         {
             ASSERT_NE(Row(*surface, r), -1) << "row " << r << " holds a word other than ink/black";
-            EXPECT_EQ(Row(*surface, r), g_font[entry].rows[static_cast<std::size_t>(r)])
+            EXPECT_EQ(Row(*surface, r), FONT[entry].rows[static_cast<std::size_t>(r)])
                 << "row " << r;
         }
     }
@@ -191,7 +191,7 @@ TEST_F(Glyphs, WiderPitchGivesAnUnshearedGlyph)
         const std::size_t entry = FontCharacters().find(character);
         for (int r = 0; r < 24; ++r)
         {
-            EXPECT_EQ(Row(*surface, r), g_font[entry].rows[static_cast<std::size_t>(r)])
+            EXPECT_EQ(Row(*surface, r), FONT[entry].rows[static_cast<std::size_t>(r)])
                 << "row " << r;
             for (int x = 16; x < 32; ++x)
                 EXPECT_EQ(surface->At(x, r), 0) << "row " << r << ", column " << x;

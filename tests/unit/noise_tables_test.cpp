@@ -1,6 +1,7 @@
 // The noise tables: which draw makes which word, the boundary between grey noise and the dark
 // tail, the number of draws the fill takes, and the fast fill against the plain one.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/noise_tables.h"
 #include "noise/random.h"
@@ -26,19 +27,6 @@ bool IsGrey(Pixel565 word)
 bool IsDark(Pixel565 word)
 {
     return std::find(std::begin(DARK_WORDS), std::end(DARK_WORDS), word) != std::end(DARK_WORDS);
-}
-
-struct GeneratorState
-{
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> words;
-    int index;
-
-    bool operator==(const GeneratorState&) const = default;
-};
-
-GeneratorState CurrentGenerator()
-{
-    return {g_randomState, g_randomIndex};
 }
 
 TEST_F(NoiseTables, SeedOf4357GivesTheKnownFirstWords)
@@ -154,12 +142,12 @@ TEST_F(NoiseTables, FillTakesExactlyTheStartUpDraws)
     constexpr std::uint32_t SEED = 31337;
     SeedRandom(SEED);
     BuildNoiseTables();
-    const GeneratorState afterFill = CurrentGenerator();
+    const GeneratorSnapshot afterFill = GeneratorSnapshot::Now();
 
     SeedRandom(SEED);
     for (std::uint32_t draw = 0; draw < START_UP_FILL_DRAWS; ++draw)
         NextRandom();
-    EXPECT_EQ(afterFill, CurrentGenerator());
+    EXPECT_EQ(afterFill, GeneratorSnapshot::Now());
 }
 
 TEST_F(NoiseTables, FastFillEqualsThePlainFill)
@@ -171,7 +159,7 @@ TEST_F(NoiseTables, FastFillEqualsThePlainFill)
         SeedRandom(seed);
         BuildNoiseTablesReference();
         *plain = g_noiseTables;
-        const GeneratorState afterPlain = CurrentGenerator();
+        const GeneratorSnapshot afterPlain = GeneratorSnapshot::Now();
 
         for (auto& table : g_noiseTables)
             table.fill(0xFFFF);
@@ -185,7 +173,7 @@ TEST_F(NoiseTables, FastFillEqualsThePlainFill)
                 << "table " << level << " first differs at word "
                 << (mismatch.first - g_noiseTables[level].begin());
         }
-        EXPECT_EQ(afterPlain, CurrentGenerator());
+        EXPECT_EQ(afterPlain, GeneratorSnapshot::Now());
     }
 }
 
@@ -202,14 +190,14 @@ TEST_F(NoiseTables, FastFillEqualsThePlainFillMidStream)
             NextRandom();
         BuildNoiseTablesReference();
         *plain = g_noiseTables;
-        const GeneratorState afterPlain = CurrentGenerator();
+        const GeneratorSnapshot afterPlain = GeneratorSnapshot::Now();
 
         SeedRandom(2024);
         for (int draw = 0; draw < before; ++draw)
             NextRandom();
         BuildNoiseTables();
         EXPECT_TRUE(g_noiseTables == *plain);
-        EXPECT_EQ(afterPlain, CurrentGenerator());
+        EXPECT_EQ(afterPlain, GeneratorSnapshot::Now());
     }
 }
 

@@ -1,5 +1,6 @@
 // The smoothing on every path against the one-pixel-at-a-time loop: the same words for any input,
 // any ring and any pitch, and nothing touched outside the composed area.
+#include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
 #include "noise/compose.h"
@@ -9,105 +10,16 @@
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
-#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace
 {
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
-// Words before the first row and after the last, which no smoothing may touch.
-constexpr int GUARD_WORDS = 64;
-
-// A surface with a pitch of its own inside a buffer with guard words on both sides.
-struct GuardedSurface
-{
-    int pitch;
-    std::vector<Pixel565> words;
-
-    explicit GuardedSurface(int pitchPixels)
-        : pitch(pitchPixels),
-          words(static_cast<std::size_t>(HEIGHT * pitchPixels + 2 * GUARD_WORDS))
-    {
-    }
-
-    Pixel565* Pixels() { return words.data() + GUARD_WORDS; }
-    Pixel565& At(int x, int y)
-    {
-        return words[static_cast<std::size_t>(GUARD_WORDS + y * pitch + x)];
-    }
-};
-
-bool InComposedArea(int x, int y)
-{
-    return y >= STATIC_FIRST_ROW && y <= STATIC_LAST_ROW && x >= STATIC_FIRST_COLUMN &&
-           x < STATIC_FIRST_COLUMN + STATIC_COLUMNS;
-}
-
-// Where two buffers first differ, as "(x, y) fast 0x.... plain 0x....", or "" when they match.
-std::string FirstDifference(const GuardedSurface& fast, const GuardedSurface& plain)
-{
-    for (std::size_t i = 0; i < fast.words.size(); ++i)
-    {
-        if (fast.words[i] == plain.words[i])
-            continue;
-        const long offset = static_cast<long>(i) - GUARD_WORDS;
-        char text[96];
-        std::snprintf(text, sizeof(text), "word %ld (x %ld, y %ld): fast 0x%04X plain 0x%04X",
-                      offset, offset % fast.pitch, offset / fast.pitch, fast.words[i],
-                      plain.words[i]);
-        return text;
-    }
-    return "";
-}
-
-// Words outside the composed area that differ from `before`: the ring, the words past column
-// 319 and the guards must stay as they were.
-int TouchedOutsideArea(const GuardedSurface& after, const GuardedSurface& before)
-{
-    int touched = 0;
-    for (std::size_t i = 0; i < after.words.size(); ++i)
-    {
-        const long offset = static_cast<long>(i) - GUARD_WORDS;
-        const bool inside = offset >= 0 && offset < HEIGHT * after.pitch &&
-                            InComposedArea(static_cast<int>(offset % after.pitch),
-                                           static_cast<int>(offset / after.pitch));
-        if (!inside && after.words[i] != before.words[i])
-            ++touched;
-    }
-    return touched;
-}
-
-// Under AddressSanitizer the guards and the words past column 319 are made unreadable while the
-// smoothing runs, so that a stray read fails the test as surely as a stray write. The shadow
-// memory works in 8-byte granules, so a row tail's last few bytes may stay readable.
-void PoisonOutside([[maybe_unused]] GuardedSurface& surface, [[maybe_unused]] bool poison)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    auto mark = [poison](const void* begin, std::size_t bytes) {
-        if (poison)
-            ASAN_POISON_MEMORY_REGION(begin, bytes);
-        else
-            ASAN_UNPOISON_MEMORY_REGION(begin, bytes);
-    };
-    Pixel565* pixels = surface.Pixels();
-    mark(surface.words.data(), GUARD_WORDS * sizeof(Pixel565));
-    mark(pixels + HEIGHT * surface.pitch, GUARD_WORDS * sizeof(Pixel565));
-    for (int y = 0; y < HEIGHT && surface.pitch > WIDTH; ++y)
-    {
-        mark(pixels + y * surface.pitch + WIDTH,
-             static_cast<std::size_t>(surface.pitch - WIDTH) * sizeof(Pixel565));
-    }
-#endif
-}
 
 enum class Content
 {
@@ -148,13 +60,12 @@ class SmoothPaths : public VectorPathTest
     {
         GuardedSurface fast = start;
         GuardedSurface plain = start;
-        PoisonOutside(fast, true);
+        PoisonGuards(fast, true);
         SmoothStatic(fast.Pixels(), fast.pitch);
-        PoisonOutside(fast, false);
+        PoisonGuards(fast, false);
         SmoothStaticReference(plain.Pixels(), plain.pitch);
-        const std::string difference = FirstDifference(fast, plain);
-        EXPECT_EQ(difference, "") << what;
-        EXPECT_EQ(TouchedOutsideArea(fast, start), 0) << what;
+        EXPECT_EQ(FirstDifference(fast, plain), "") << what;
+        EXPECT_EQ(fast.ChangedOutside(start), 0) << what;
     }
 };
 

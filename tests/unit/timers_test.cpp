@@ -24,9 +24,9 @@ constexpr std::uint32_t SEED = 20240611;
 std::vector<std::uint32_t> DrawsOfSeed(std::uint32_t seed, int count)
 {
     SeedRandom(seed);
-    std::vector<std::uint32_t> draws;
-    for (int i = 0; i < count; ++i)
-        draws.push_back(NextRandom());
+    std::vector<std::uint32_t> draws(static_cast<std::size_t>(count));
+    for (std::uint32_t& draw : draws)
+        draw = NextRandom();
     SeedRandom(seed);
     return draws;
 }

@@ -1,6 +1,7 @@
 // The key commands F1 to F5: what each does to the mode flags from every state the keys can
 // reach, which other fields it sets or zeroes, and the keys that change nothing.
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "platform/windows_ui.h"
 #include "tuner/timers.h"
@@ -45,24 +46,6 @@ FrameClock ScrambledClock()
     clock.frameDelta = 17;
     clock.clockStarted = true;
     return clock;
-}
-
-void ExpectSameTuner(const TunerState& actual, const TunerState& expected, const std::string& where)
-{
-    SCOPED_TRACE(where);
-    EXPECT_EQ(actual.modeFlags, expected.modeFlags);
-    EXPECT_EQ(actual.band, expected.band);
-    EXPECT_EQ(actual.receptionLevel, expected.receptionLevel);
-    EXPECT_EQ(actual.receptionStepInterval, expected.receptionStepInterval);
-    EXPECT_EQ(actual.receptionStepAcc, expected.receptionStepAcc);
-    EXPECT_EQ(actual.sweepPos, expected.sweepPos);
-    EXPECT_EQ(actual.blinkAcc, expected.blinkAcc);
-    EXPECT_EQ(actual.bandLabelVisible, expected.bandLabelVisible);
-    EXPECT_EQ(actual.statsAcc, expected.statsAcc);
-    EXPECT_EQ(actual.statsOffset, expected.statsOffset);
-    EXPECT_EQ(actual.statsOffsetDrawn, expected.statsOffsetDrawn);
-    EXPECT_EQ(actual.blackBodyCount, expected.blackBodyCount);
-    EXPECT_EQ(actual.whiteBodyCount, expected.whiteBodyCount);
 }
 
 // The nine mode values the keys can reach, and what each of F1 to F5 turns them into:
@@ -117,12 +100,10 @@ TEST_F(TunerKeys, EachKeyFromEveryStateChangesExactlyItsFields)
                 if (key == VK_F5)
                     expected.statsAcc = 0;
 
-                ExpectSameTuner(g_tuner, expected,
-                                "mode " + std::to_string(row.from) + ", band " +
-                                    std::to_string(band) + ", F" + std::to_string(k + 1));
-                EXPECT_EQ(g_clock.lastFrameTime, 0xDEAD'BEEFu);
-                EXPECT_EQ(g_clock.frameDelta, 17u);
-                EXPECT_TRUE(g_clock.clockStarted);
+                const std::string where = "mode " + std::to_string(row.from) + ", band " +
+                                          std::to_string(band) + ", F" + std::to_string(k + 1);
+                EXPECT_EQ(g_tuner, expected) << where;
+                EXPECT_EQ(g_clock, ScrambledClock()) << where;
             }
 }
 
@@ -190,10 +171,10 @@ TEST_F(TunerKeys, OtherKeysChangeNothing)
             g_tuner = before;
             g_clock = ScrambledClock();
             HandleKeyCommand(key);
-            ExpectSameTuner(g_tuner, before,
-                            "mode " + std::to_string(modeFlags) + ", key " + std::to_string(key));
-            EXPECT_EQ(g_clock.lastFrameTime, 0xDEAD'BEEFu);
-            EXPECT_EQ(g_clock.frameDelta, 17u);
+            const std::string where =
+                "mode " + std::to_string(modeFlags) + ", key " + std::to_string(key);
+            EXPECT_EQ(g_tuner, before) << where;
+            EXPECT_EQ(g_clock, ScrambledClock()) << where;
         }
 }
 

@@ -17,9 +17,8 @@ WINESERVER=$4
 CLOSE_WINDOW=${5:-}
 
 EXE=$WORK_DIR/build/tvstatic.exe
-XVFB_PID=""
-PROGRAM_PID=""
 PREFIX_ROOT=""
+begin_test_run windows "$WORK_DIR" windows
 
 log() { echo "windows: $*"; }
 
@@ -34,16 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "windows: FAIL: $*" >&2
-    exit 1
-}
-
-# Starts an Xvfb with the given screen on a free display and points DISPLAY at it.
-start_x() {
-    start_private_xvfb "$1" "$WORK_DIR/xvfb.log" || fail "Xvfb did not start"
-}
-
 stop_x() {
     # Wine's explorer is a client of the X server: end Wine before the server.
     "$WINESERVER" -k >/dev/null 2>&1
@@ -51,35 +40,9 @@ stop_x() {
     stop_private_xvfb
 }
 
-# The X id of the top-level window with this exact name, or nothing.
-window_id() {
-    xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": " | awk '{ print $1; exit }'
-}
-
-wait_for_window() {
-    for _ in $(seq 200); do
-        [ -n "$(window_id "$1")" ] && return 0
-        kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
-}
-
 start_program() {
     wine "$EXE" >"$WORK_DIR/$1.out" 2>"$WORK_DIR/$1.err" &
     PROGRAM_PID=$!
-}
-
-# Waits up to 15 s for the program to end and leaves its exit code in EXIT_CODE.
-wait_for_exit() {
-    for _ in $(seq 150); do
-        kill -0 "$PROGRAM_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "tvstatic.exe did not end"
-    EXIT_CODE=0
-    wait "$PROGRAM_PID" || EXIT_CODE=$?
-    PROGRAM_PID=""
 }
 
 # Takes screenshots until the checker accepts one (a shot can fall between two frames'
@@ -111,7 +74,7 @@ cmake --build "$WORK_DIR/build" >"$WORK_DIR/build.log" 2>&1 ||
     fail "build failed: $(grep -m 10 -E 'error|undefined' "$WORK_DIR/build.log")"
 [ -f "$EXE" ] || fail "no $EXE"
 
-PREFIX_ROOT=$(mktemp -d /tmp/tvstatic-wine.XXXXXX)
+PREFIX_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tvstatic-wine.XXXXXX")
 export WINEPREFIX=$PREFIX_ROOT/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
@@ -124,40 +87,40 @@ env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 ||
 "$WINESERVER" -w >/dev/null 2>&1
 
 # 1 and 2: a screen that is the program's mode, so that xwd gives its words unchanged.
-start_x 320x240x16
+start_xvfb 320x240x16
 log "run on 320x240x16"
 start_program run
-wait_for_window "DirectX ju!" || fail "no window appeared"
+wait_for_window "DirectX ju!" >/dev/null || fail "no window appeared"
 sleep 0.5
 check_screen label
 xdotool key F1
 sleep 0.3
 check_screen help
 xdotool key Escape
-wait_for_exit
+wait_for_program_exit 15
 [ "$EXIT_CODE" -eq 0 ] || fail "Escape gave exit code $EXIT_CODE"
 [ -s "$WORK_DIR/run.err" ] && fail "stderr not empty: $(cat "$WORK_DIR/run.err")"
 
 if [ -n "$CLOSE_WINDOW" ]; then
     log "closing the window"
     start_program close
-    wait_for_window "DirectX ju!" || fail "no window appeared"
+    wait_for_window "DirectX ju!" >/dev/null || fail "no window appeared"
     sleep 0.3
-    "$CLOSE_WINDOW" "$(window_id "DirectX ju!")" || fail "could not send WM_DELETE_WINDOW"
-    wait_for_exit
+    "$CLOSE_WINDOW" "$(find_window "DirectX ju!")" || fail "could not send WM_DELETE_WINDOW"
+    wait_for_program_exit 15
     [ "$EXIT_CODE" -eq 0 ] || fail "closing the window gave exit code $EXIT_CODE"
 fi
 stop_x
 
 # 3: no 320x240 mode, so SetDisplayMode fails.
-start_x 640x480x24
+start_xvfb 640x480x24
 log "run on 640x480x24 without a 320x240 mode"
 start_program nomode
-wait_for_window "tvstatic" || fail "no message box appeared: $(cat "$WORK_DIR/nomode.err")"
+wait_for_window "tvstatic" >/dev/null || fail "no message box appeared: $(cat "$WORK_DIR/nomode.err")"
 sleep 0.5
 check_screen box
 xdotool key Return
-wait_for_exit
+wait_for_program_exit 15
 [ "$EXIT_CODE" -eq 1 ] || fail "a missing display mode gave exit code $EXIT_CODE"
 # The Windows C runtime ends its text lines with CR LF.
 tr -d '\r' <"$WORK_DIR/nomode.err" | grep -qx "tvstatic: cannot set the display mode 320 x 240 x 16" ||
@@ -175,7 +138,7 @@ if command -v xrandr >/dev/null; then
     done
     [ "$(screen_size)" = 320x240 ] || fail "the screen was not switched to 320x240"
     xdotool key Escape
-    wait_for_exit
+    wait_for_program_exit 15
     [ "$EXIT_CODE" -eq 0 ] || fail "Escape gave exit code $EXIT_CODE"
     [ "$(screen_size)" = 640x480 ] || fail "the mode was not restored: $(screen_size)"
 else

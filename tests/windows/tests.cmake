@@ -16,7 +16,7 @@ if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVF
     # Compares a screenshot with the same scene rendered on the headless backend.
     add_executable(tvstatic_wine_screen_check ${CMAKE_CURRENT_LIST_DIR}/wine_screen_check.cpp)
     target_link_libraries(tvstatic_wine_screen_check PRIVATE tvstatic_program platform_headless
-        tvstatic_warnings)
+        tvstatic_xwd tvstatic_warnings)
     set_target_properties(tvstatic_wine_screen_check PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/windows)
 

@@ -706,7 +706,7 @@ bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& opt
         const OptionRow* row = FindOption(name);
         if (row == nullptr)
         {
-            error = name.rfind("-", 0) == 0 ? "unknown option " + Quoted(args[i])
+            error = name.rfind('-', 0) == 0 ? "unknown option " + Quoted(args[i])
                                             : "unexpected argument " + Quoted(args[i]);
             return false;
         }
