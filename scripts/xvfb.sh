@@ -19,10 +19,10 @@
 #   Ends the program's process group, the helper and the Xvfb.
 # start_xvfb SCREEN
 #   A private Xvfb with that screen, its log in OUTDIR/STEM.xvfb.log; fails if it does not come.
-# start_program [NAME=VALUE...]
-#   Starts TVSTATIC with that extra environment, with setsid as its own process group (so that
-#   an error box, a forked child of SDL's, goes with it), its stderr in OUTDIR/STEM.stderr, its
-#   pid in PROGRAM_PID.
+# start_program [NAME=VALUE...] [-- ARGUMENT...]
+#   Starts TVSTATIC with that extra environment and those arguments, with setsid as its own
+#   process group (so that an error box, a forked child of SDL's, goes with it), its stderr in
+#   OUTDIR/STEM.stderr, its pid in PROGRAM_PID.
 # screenshot NAME
 #   The whole screen into OUTDIR/NAME.xwd, and a PNG beside it for a person to look at.
 # make_window ARGS...
@@ -107,7 +107,13 @@ start_xvfb() {
 }
 
 start_program() {
-    env "$@" setsid "$TVSTATIC" 2>"$TEST_RUN_STEM.stderr" &
+    local environment=()
+    while [[ $# -gt 0 && $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    [[ $# -gt 0 ]] && shift
+    env "${environment[@]}" setsid "$TVSTATIC" "$@" 2>"$TEST_RUN_STEM.stderr" &
     PROGRAM_PID=$!
 }
 

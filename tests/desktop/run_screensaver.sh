@@ -25,48 +25,13 @@ OUTDIR=$5
 mkdir -p "$OUTDIR"
 NAME=screensaver-${CASE//[:x]/-}
 
-XVFB_PID=""
-PROGRAM_PID=""
-HELPER_PID=""
-
-cleanup() {
-    kill_program_group
-    if [[ -n $HELPER_PID ]]; then
-        kill "$HELPER_PID" 2>/dev/null || true
-        wait "$HELPER_PID" 2>/dev/null || true
-    fi
-    stop_private_xvfb
-}
-trap cleanup EXIT
-
-fail() {
-    echo "screensaver $CASE: FAIL: $*" >&2
-    if [[ -s $OUTDIR/$NAME.stderr ]]; then
-        echo "--- tvstatic's stderr:" >&2
-        cat "$OUTDIR/$NAME.stderr" >&2
-    fi
-    exit 1
-}
-
-# A private Xvfb of 800x600x24.
-start_xvfb() {
-    start_private_xvfb 800x600x24 "$OUTDIR/$NAME.xvfb.log" || fail "Xvfb did not come up"
-}
-
-# Makes the framework's window and sets WINDOW_ID. The helper holds the window for as long as
-# its standard input stays open: a coprocess, whose input this script keeps.
-make_window() {
-    coproc WINDOW { "$MAKE_WINDOW" "$@"; }
-    HELPER_PID=$WINDOW_PID
-    read -r -t 10 WINDOW_ID <&"${WINDOW[0]}" || fail "make_window printed no id"
-    [[ $WINDOW_ID == 0x* ]] || fail "make_window printed '$WINDOW_ID'"
-}
+begin_test_run "screensaver $CASE" "$OUTDIR" "$NAME"
 
 # Sends a command to the helper and waits for its "ok".
 window_command() {
     local answer
-    echo "$*" >&"${WINDOW[1]}"
-    read -r -t 10 answer <&"${WINDOW[0]}" || fail "make_window did not answer '$*'"
+    echo "$*" >&"${WINDOW_HELPER[1]}"
+    read -r -t 10 answer <&"${WINDOW_HELPER[0]}" || fail "make_window did not answer '$*'"
     [[ $answer == ok ]] || fail "make_window answered '$answer' to '$*'"
 }
 
@@ -90,9 +55,9 @@ mapped_windows() {
     return 0
 }
 
-start_program() {
-    XSCREENSAVER_WINDOW=$1 setsid "$TVSTATIC" --root 2>"$OUTDIR/$NAME.stderr" &
-    PROGRAM_PID=$!
+# As the framework starts a display mode: its window in the environment, --root appended.
+start_in_window() {
+    start_program XSCREENSAVER_WINDOW="$1" -- --root
 }
 
 shot() {
@@ -115,11 +80,11 @@ wait_for_picture() {
 
 run_in_window() {
     local width=$1 height=$2
-    start_xvfb
+    start_xvfb 800x600x24
     make_window "$width" "$height" 0 0
     local before
     before=$(mapped_windows)
-    start_program "$WINDOW_ID"
+    start_in_window "$WINDOW_ID"
     wait_for_picture
     shot "$NAME"
     local after
@@ -183,7 +148,7 @@ preview)
     expect_program_exit 143
     ;;
 bad-id)
-    start_xvfb
+    start_xvfb 800x600x24
     for value in junk 0x20000000 '42 ' -1; do
         rc=0
         XSCREENSAVER_WINDOW=$value timeout 10 "$TVSTATIC" >"$OUTDIR/$NAME.stdout" \
@@ -196,10 +161,8 @@ bad-id)
         [[ ! -s $OUTDIR/$NAME.stdout ]] || fail "'$value': wrote to stdout"
     done
     # Well-formed ids of no window: one that nothing has, and a pixmap's.
-    coproc WINDOW { "$MAKE_WINDOW" --pixmap; }
-    HELPER_PID=$WINDOW_PID
-    read -r -t 10 pixmap <&"${WINDOW[0]}" || fail "make_window printed no pixmap id"
-    for value in 0x1fffff00 "$pixmap"; do
+    make_window --pixmap
+    for value in 0x1fffff00 "$WINDOW_ID"; do
         rc=0
         XSCREENSAVER_WINDOW=$value timeout 10 "$TVSTATIC" --root >"$OUTDIR/$NAME.stdout" \
             2>"$OUTDIR/$NAME.stderr" || rc=$?

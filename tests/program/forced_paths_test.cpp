@@ -11,13 +11,6 @@
 namespace
 {
 
-// Builds without the AVX2 path (Windows, wasm) have no AVX2 row copy to expect.
-#if defined(TVSTATIC_HAVE_AVX2)
-const RowCopy AVX2_ROW_COPY = &CopyWordsAvx2;
-#else
-const RowCopy AVX2_ROW_COPY = nullptr;
-#endif
-
 using ForcedPaths = ProgramTest;
 
 TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
@@ -37,8 +30,7 @@ TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
     }
     EXPECT_EQ(ActiveVectorPath(), expected) << VectorPathTestName(ActiveVectorPath());
     // The row copy once ignored a forced path and stayed the AVX2 one.
-    EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
-              expected == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+    EXPECT_EQ(RowCopyFor(ActiveVectorPath()), ExpectedRowCopy(expected));
 }
 
 } // namespace

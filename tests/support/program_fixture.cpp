@@ -104,6 +104,17 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
     return engine;
 }
 
+RowCopy ExpectedRowCopy(VectorPath path)
+{
+    if (path != VectorPath::AVX2)
+        return &CopyWordsPlain;
+#if defined(TVSTATIC_HAVE_AVX2)
+    return &CopyWordsAvx2;
+#else
+    return nullptr;
+#endif
+}
+
 std::string VectorPathTestName(VectorPath path)
 {
     switch (path)

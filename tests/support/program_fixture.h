@@ -2,6 +2,7 @@
 // on the headless backend.
 #pragma once
 
+#include "noise/compose.h"
 #include "noise/vector_paths.h"
 #include "platform/direct_draw.h"
 #include "platform/headless/headless.h"
@@ -58,6 +59,10 @@ void CloseDrawingDisplay();
 
 // A path's name for a parameterised test: "Plain", "Scalar", "Sse2" or "Avx2".
 std::string VectorPathTestName(VectorPath path);
+
+// The row copy the composition must take on `path`: the AVX2 one on AVX2 (null in builds that
+// have no AVX2 path, Windows and wasm), the plain one on every other path.
+RowCopy ExpectedRowCopy(VectorPath path);
 
 // A fixture that starts each test from the program's load-time state.
 class ProgramTest : public ::testing::Test

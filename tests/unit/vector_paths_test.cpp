@@ -8,13 +8,6 @@
 namespace
 {
 
-// Builds without the AVX2 path (Windows, wasm) have no AVX2 row copy to expect.
-#if defined(TVSTATIC_HAVE_AVX2)
-const RowCopy AVX2_ROW_COPY = &CopyWordsAvx2;
-#else
-const RowCopy AVX2_ROW_COPY = nullptr;
-#endif
-
 constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
                                      VectorPath::AVX2};
 
@@ -46,8 +39,7 @@ TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnAvx2AloneAndFollowsTheSetPath)
         if (!SetVectorPath(path))
             continue;
         SCOPED_TRACE(VectorPathTestName(path));
-        EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
-                  path == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+        EXPECT_EQ(RowCopyFor(ActiveVectorPath()), ExpectedRowCopy(path));
     }
     SetVectorPath(before);
 }
