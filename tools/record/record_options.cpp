@@ -403,7 +403,10 @@ Exit status: the program's own exit code when it quit (0 after ESC, 2 after a fa
 
 Examples:
   tvstatic-record --seconds 10 --scale 4 -o - |
-      ffmpeg -i - -c:v libx264 -pix_fmt yuv420p static.mp4      a 10 s clip at 1280 x 960
+      ffmpeg -i - -c:v libx264 -pix_fmt yuv420p -colorspace smpte170m \
+        -color_primaries smpte170m -color_trc smpte170m -color_range tv static.mp4
+                                                                a 10 s clip at 1280 x 960,
+                                                                tagged with its BT.601 colours
   tvstatic-record --seconds 4 --fps 25 --at 1:F3 -o static.gif  auto search as a GIF
   tvstatic-record --key 0:F1 --frames 3 --scale 2 -o help.png   the help screen
 )";
