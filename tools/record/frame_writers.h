@@ -6,13 +6,14 @@
 #include "clock_schedule.h"
 #include "output_file.h"
 
+#include "platform/backend.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 240;
+// FRAME_WIDTH and FRAME_HEIGHT are the backends' frame size.
 constexpr std::size_t RAW_FRAME_BYTES = FRAME_WIDTH * FRAME_HEIGHT * 2;
 
 // One shown frame: FRAME_WIDTH x FRAME_HEIGHT words of 5-6-5, `pitch` words from row to row.

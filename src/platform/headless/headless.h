@@ -3,6 +3,7 @@
 // shown frame handed to a sink. Tests, benchmarks and the recorder run the program on it.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/windows_ui.h"
 
 #include <cstdint>
@@ -39,8 +40,8 @@ struct HeadlessScript
     int extraPitchPixels = 0;
     // The main loop ends after this many passes unless the program quits first; 0: no limit.
     std::uint32_t maxPasses = 0;
-    int desktopWidth = 320;
-    int desktopHeight = 240;
+    int desktopWidth = FRAME_WIDTH;
+    int desktopHeight = FRAME_HEIGHT;
     std::function<void(const HeadlessFrame&)> sink;
 };
 
