@@ -19,8 +19,8 @@ bool CpuHasAvx2()
 
 VectorPath FastestSupportedPath()
 {
-    if (VectorPathSupported(VectorPath::AVX2))
-        return VectorPath::AVX2;
+    if (VectorPathSupported(VectorPath::AVX2_LEVELS))
+        return VectorPath::AVX2_LEVELS;
     if (VectorPathSupported(VectorPath::SSE2))
         return VectorPath::SSE2;
     return VectorPath::SCALAR;
@@ -42,6 +42,7 @@ bool VectorPathSupported(VectorPath path)
         return false;
 #endif
     case VectorPath::AVX2:
+    case VectorPath::AVX2_LEVELS:
         return CpuHasAvx2();
     }
     return false;

@@ -18,14 +18,30 @@
 // that need no vector unit: the table fill from numbers drawn in bulk; the smoothing and the row
 // copy have no such form and take the reference. SSE2 adds the smoothing's SSE2 wavefront. AVX2
 // has the AVX2 wavefront, the generator and table words eight and sixteen at a time, and the
-// AVX2 row copy. Every path gives the same words and leaves the generator in the same state.
+// AVX2 row copy. AVX2_LEVELS is AVX2 with the frame on levels: the composition copies rows of
+// the level tables and the smoothing runs in byte lanes (smooth_levels.h), wherever the work
+// surface's ring allows it; elsewhere it takes the AVX2 forms. Every path gives the same words
+// and leaves the generator in the same state.
 enum class VectorPath
 {
     PLAIN,
     SCALAR,
     SSE2,
     AVX2,
+    AVX2_LEVELS,
 };
+
+// True for the paths that take the AVX2 generator, table fill, row copy and word smoothing.
+constexpr bool PathHasAvx2(VectorPath path)
+{
+    return path >= VectorPath::AVX2;
+}
+
+// True for the paths on which RenderFrame composes and smooths levels.
+constexpr bool PathReadsLevels(VectorPath path)
+{
+    return path == VectorPath::AVX2_LEVELS;
+}
 
 // True when this build has the path and the processor can run it. PLAIN and SCALAR always can.
 bool VectorPathSupported(VectorPath path);

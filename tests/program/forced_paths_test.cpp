@@ -28,17 +28,21 @@ TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
     {
         if (VectorPathSupported(VectorPath::SSE2))
             expected = VectorPath::SSE2;
-        if (VectorPathSupported(VectorPath::AVX2))
-            expected = VectorPath::AVX2;
+        if (VectorPathSupported(VectorPath::AVX2_LEVELS))
+            expected = VectorPath::AVX2_LEVELS;
     }
     else
     {
-        expected = std::string(forced) == "sse2" ? VectorPath::SSE2 : VectorPath::PLAIN;
+        const std::string name = forced;
+        expected = name == "sse2"          ? VectorPath::SSE2
+                   : name == "avx2"        ? VectorPath::AVX2
+                   : name == "avx2_levels" ? VectorPath::AVX2_LEVELS
+                                           : VectorPath::PLAIN;
     }
     EXPECT_EQ(ActiveVectorPath(), expected) << VectorPathTestName(ActiveVectorPath());
     // The row copy once ignored a forced path and stayed the AVX2 one.
     EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
-              expected == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+              PathHasAvx2(expected) ? AVX2_ROW_COPY : &CopyWordsPlain);
 }
 
 } // namespace

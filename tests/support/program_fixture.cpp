@@ -21,7 +21,8 @@ namespace
 {
 
 // TVSTATIC_TEST_FORCE_PATHS=sse2 runs a suite as a processor without AVX2 would, =plain with
-// the reference of every step: the smoothing, the table fill and the row copy alike.
+// the reference of every step: the smoothing, the table fill and the row copy alike; =avx2 with
+// the AVX2 forms on words, =avx2_levels with the frame on levels.
 void ApplyForcedPaths()
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
@@ -32,8 +33,14 @@ void ApplyForcedPaths()
         ASSERT_TRUE(SetVectorPath(VectorPath::SSE2)) << "this build has no SSE2 path";
     else if (name == "plain")
         SetVectorPath(VectorPath::PLAIN);
+    else if (name == "avx2")
+        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2)) << "this processor or build has no AVX2";
+    else if (name == "avx2_levels")
+        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2_LEVELS))
+            << "this processor or build has no AVX2";
     else
-        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2 or plain, not " << name;
+        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2, plain, avx2 or avx2_levels, not "
+               << name;
 }
 
 } // namespace
@@ -44,6 +51,8 @@ void ResetProgramGlobals()
     g_randomState.fill(0);
     g_randomIndex = RANDOM_UNSEEDED;
     for (auto& table : g_noiseTables)
+        table.fill(0);
+    for (auto& table : g_levelTables)
         table.fill(0);
     g_tuner = TunerState{};
     g_clock = FrameClock{};
@@ -116,6 +125,8 @@ std::string VectorPathTestName(VectorPath path)
         return "Sse2";
     case VectorPath::AVX2:
         return "Avx2";
+    case VectorPath::AVX2_LEVELS:
+        return "Avx2Levels";
     }
     return "Unknown";
 }

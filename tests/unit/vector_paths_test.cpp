@@ -16,7 +16,7 @@ const RowCopy AVX2_ROW_COPY = nullptr;
 #endif
 
 constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                     VectorPath::AVX2};
+                                     VectorPath::AVX2, VectorPath::AVX2_LEVELS};
 
 TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 {
@@ -25,7 +25,7 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
     if (VectorPathSupported(VectorPath::AVX2))
     {
-        EXPECT_EQ(before, VectorPath::AVX2);
+        EXPECT_EQ(before, VectorPath::AVX2_LEVELS);
     }
     for (VectorPath path : EVERY_PATH)
     {
@@ -38,7 +38,7 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 
 // The row copy was once chosen by a function static of its own, so that a forced path never
 // reached it.
-TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnAvx2AloneAndFollowsTheSetPath)
+TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnTheAvx2PathsAloneAndFollowsTheSetPath)
 {
     const VectorPath before = ActiveVectorPath();
     for (VectorPath path : EVERY_PATH)
@@ -47,7 +47,7 @@ TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnAvx2AloneAndFollowsTheSetPath)
             continue;
         SCOPED_TRACE(VectorPathTestName(path));
         EXPECT_EQ(RowCopyFor(ActiveVectorPath()),
-                  path == VectorPath::AVX2 ? AVX2_ROW_COPY : &CopyWordsPlain);
+                  PathHasAvx2(path) ? AVX2_ROW_COPY : &CopyWordsPlain);
     }
     SetVectorPath(before);
 }
