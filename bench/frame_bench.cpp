@@ -6,6 +6,7 @@
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "noise/smooth.h"
+#include "noise/smooth_levels.h"
 #include "noise/vector_paths.h"
 #include "osd/glyphs.h"
 #include "platform/headless/headless.h"
@@ -84,6 +85,21 @@ void BM_RenderFrameReferenceSmoothing(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFrameReferenceSmoothing);
 
+// The same frame on words with the AVX2 forms: the composition writes words and the word-lane
+// wavefront smooths them, as on the level path when the ring has no levels.
+void BM_RenderFrameWordPath(benchmark::State& state)
+{
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(VectorPath::AVX2))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    RunFrames(state, false);
+    SetVectorPath(before);
+}
+BENCHMARK(BM_RenderFrameWordPath);
+
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
 {
@@ -134,6 +150,46 @@ void BM_SmoothStatic(benchmark::State& state)
     SmoothOn(state, ActiveVectorPath());
 }
 BENCHMARK(BM_SmoothStatic);
+
+void BM_SmoothStaticWordAvx2(benchmark::State& state)
+{
+    SmoothOn(state, VectorPath::AVX2);
+}
+BENCHMARK(BM_SmoothStaticWordAvx2);
+
+// The byte-lane smoothing alone, from a level image that holds the composed frame, as
+// RenderFrame runs it after ComposeStaticLevels.
+void BM_SmoothStaticLevels(benchmark::State& state)
+{
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(VectorPath::AVX2_LEVELS))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    Surface& surface = ComposedSurface();
+    LoadSurfaceLevels(surface.data(), WIDTH);
+    for (auto _ : state)
+    {
+        SmoothStaticLevels(surface.data(), WIDTH);
+        benchmark::ClobberMemory();
+    }
+    SetVectorPath(before);
+}
+BENCHMARK(BM_SmoothStaticLevels);
+
+// The composition into the level image, with the ring check that precedes it in a frame.
+void BM_ComposeStaticLevels(benchmark::State& state)
+{
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(LoadRingLevels(surface.data(), WIDTH));
+        ComposeStaticLevels(g_levelTables[NOISE_TABLE_COUNT - 1]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeStaticLevels);
 
 void BM_SmoothStaticSse2(benchmark::State& state)
 {

@@ -84,6 +84,9 @@ def ratio(slow, fast):
 
 print()
 ratio("BM_SmoothStaticReference", "BM_SmoothStatic")
+ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStaticLevels")
+ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStatic")
+ratio("BM_RenderFrame/plain", "BM_RenderFrameWordPath")
 ratio("BM_BuildNoiseTablesReference", "BM_BuildNoiseTables")
 ratio("BM_DrawFillNumbersOneAtATime", "BM_DrawFillNumbers")
 PY

@@ -31,15 +31,25 @@ unsigned LoadLevel(const Pixel565* surface, int pitch, int x, int y)
 
 } // namespace
 
-bool LoadRingLevels(const Pixel565* surface, int pitch)
+bool LoadRingColumnLevels(const Pixel565* surface, int pitch)
 {
     unsigned mismatch = 0;
-    for (int x = 0; x <= RING_LAST_COLUMN; ++x)
-        mismatch |= LoadLevel(surface, pitch, x, 0) | LoadLevel(surface, pitch, x, RING_LAST_ROW);
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
         mismatch |=
             LoadLevel(surface, pitch, 0, y) | LoadLevel(surface, pitch, RING_LAST_COLUMN, y);
     return mismatch == 0;
+}
+
+bool LoadRingLevels(const Pixel565* surface, int pitch)
+{
+#if defined(TVSTATIC_HAVE_AVX2)
+    if (PathHasAvx2(ActiveVectorPath()))
+        return LoadRingLevelsAvx2(surface, pitch);
+#endif
+    unsigned mismatch = 0;
+    for (int x = 0; x <= RING_LAST_COLUMN; ++x)
+        mismatch |= LoadLevel(surface, pitch, x, 0) | LoadLevel(surface, pitch, x, RING_LAST_ROW);
+    return LoadRingColumnLevels(surface, pitch) && mismatch == 0;
 }
 
 bool LoadSurfaceLevels(const Pixel565* surface, int pitch)

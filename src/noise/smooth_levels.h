@@ -24,8 +24,17 @@ alignas(64) extern std::uint8_t g_levelImage[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES];
 
 // Called by RenderFrame on the level paths, before the composition. Puts the levels of the ring
 // (rows 0 and 239, columns 0 and 319) into the level image and returns true when every ring
-// word w has the quarter (w >> 13) x 0x0841; otherwise the frame must take the word forms.
+// word w has the quarter (w >> 13) x 0x0841; otherwise the frame must take the word forms. The
+// ring is checked every frame: it costs well under a microsecond, and nothing then depends on
+// knowing when a surface was made or what else may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
+
+// The same for columns 0 and 319 of rows 1 to 238 alone: for LoadRingLevelsAvx2, whose rows are
+// in vectors.
+bool LoadRingColumnLevels(const Pixel565* surface, int pitch);
+#if defined(TVSTATIC_HAVE_AVX2)
+bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
+#endif
 
 // For SmoothStatic on the level paths: the levels of all of rows 0 to 239, columns 0 to 319, and
 // true when every word there has the quarter (w >> 13) x 0x0841. Checks the ring first. Scalar

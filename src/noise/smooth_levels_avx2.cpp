@@ -91,7 +91,7 @@ template <int... Lanes> void MakeEarlyBOfLanes(int firstRow, std::integer_sequen
 }
 
 // Transposes 16 x 16 bytes within each 128-bit half: m[i] byte j becomes m[j] byte i.
-inline void TransposeHalves16x16(__m256i (&m)[16])
+__attribute__((always_inline)) inline void TransposeHalves16x16(__m256i (&m)[16])
 {
     __m256i a[16];
     __m256i b[16];
@@ -131,7 +131,8 @@ inline void TransposeHalves16x16(__m256i (&m)[16])
 
 // Lane r's left neighbour is in q1; its upper neighbour is lane r - 1 of q2 within a half, and
 // lane 15 of q4 for lane 16. Returns the step's sums.
-inline __m256i StepLevels(__m256i b, __m256i& q1, __m256i& q2, __m256i& q3, __m256i& q4)
+__attribute__((always_inline)) inline __m256i StepLevels(__m256i b, __m256i& q1, __m256i& q2,
+                                                         __m256i& q3, __m256i& q4)
 {
     const __m256i lane15Into16 =
         _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(q4), 1);
@@ -202,10 +203,16 @@ inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
     Store256(row + x, _mm256_mullo_epi16(wide, _mm256_set1_epi16(static_cast<short>(GREY_STEP))));
 }
 
-// Columns 1 to 318 of a row from its sums; the last sixteen overlap the ones before.
+// Columns 1 to 318 of a row from its sums. Past the first sixteen the stores are aligned to the
+// surface (one that crosses a cache line costs about twice); the last sixteen overlap the ones
+// before.
 void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 {
-    int x = STATIC_FIRST_COLUMN;
+    StoreWords(row, sums, STATIC_FIRST_COLUMN);
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((32 - (address & 31u)) & 31u) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += 16;
     for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
         StoreWords(row, sums, x);
     StoreWords(row, sums, RIGHT_RING_COLUMN - 16);
@@ -247,31 +254,55 @@ void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch)
     }
 }
 
+namespace
+{
+
+// Levels of sixteen words into `levels`, and their mismatches (quarter against level x 0x0841)
+// or'ed into `mismatch`.
+inline void LoadSixteenLevels(const Pixel565* words, std::uint8_t* levels, __m256i& mismatch)
+{
+    const __m256i w = Load256(words);
+    const __m256i level = _mm256_srli_epi16(w, 13);
+    const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(w, 2),
+                                             _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK)));
+    const __m256i expected =
+        _mm256_mullo_epi16(level, _mm256_set1_epi16(static_cast<short>(GREY_STEP)));
+    mismatch = _mm256_or_si256(mismatch, _mm256_xor_si256(quarter, expected));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(level, level), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), _mm256_castsi256_si128(packed));
+}
+
+// Columns `first` to `last` of row y (at least sixteen); the last sixteen may overlap.
+inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, int first, int last,
+                          __m256i& mismatch)
+{
+    const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::uint8_t* levels = g_levelImage[y] + LEVEL_COLUMN_0;
+    int x = first;
+    for (; x + 16 <= last + 1; x += 16)
+        LoadSixteenLevels(row + x, levels + x, mismatch);
+    if (x <= last)
+        LoadSixteenLevels(row + last - 15, levels + last - 15, mismatch);
+}
+
+} // namespace
+
+bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
+{
+    __m256i mismatch = _mm256_setzero_si256();
+    LoadRowLevels(surface, pitch, 0, 0, RIGHT_RING_COLUMN, mismatch);
+    LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, 0, RIGHT_RING_COLUMN, mismatch);
+    const bool columnsMatch = LoadRingColumnLevels(surface, pitch);
+    return columnsMatch && _mm256_testz_si256(mismatch, mismatch) != 0;
+}
+
 bool LoadSurfaceLevelsAvx2(const Pixel565* surface, int pitch)
 {
-    if (!LoadRingLevels(surface, pitch))
+    if (!LoadRingLevelsAvx2(surface, pitch))
         return false;
-    const __m256i mask = _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK));
-    const __m256i step = _mm256_set1_epi16(static_cast<short>(GREY_STEP));
     __m256i mismatch = _mm256_setzero_si256();
-    auto load = [&](const Pixel565* words, std::uint8_t* levels) {
-        const __m256i w = Load256(words);
-        const __m256i level = _mm256_srli_epi16(w, 13);
-        const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(w, 2), mask);
-        mismatch =
-            _mm256_or_si256(mismatch, _mm256_xor_si256(quarter, _mm256_mullo_epi16(level, step)));
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(level, level), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), _mm256_castsi256_si128(packed));
-    };
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-        std::uint8_t* levels = g_levelImage[y] + LEVEL_COLUMN_0;
-        int x = STATIC_FIRST_COLUMN;
-        for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
-            load(row + x, levels + x);
-        load(row + RIGHT_RING_COLUMN - 16, levels + RIGHT_RING_COLUMN - 16);
-    }
+        LoadRowLevels(surface, pitch, y, STATIC_FIRST_COLUMN, RIGHT_RING_COLUMN - 1, mismatch);
     return _mm256_testz_si256(mismatch, mismatch) != 0;
 }
 
