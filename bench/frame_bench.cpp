@@ -100,6 +100,20 @@ void BM_RenderFrameWordPath(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFrameWordPath);
 
+// The frame on levels with the AVX2 byte lanes, where BM_RenderFrame takes the AVX-512BW ones.
+void BM_RenderFrameLevelsAvx2(benchmark::State& state)
+{
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(VectorPath::AVX2_LEVELS))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    RunFrames(state, false);
+    SetVectorPath(before);
+}
+BENCHMARK(BM_RenderFrameLevelsAvx2);
+
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
 {
@@ -159,10 +173,10 @@ BENCHMARK(BM_SmoothStaticWordAvx2);
 
 // The byte-lane smoothing alone, from a level image that holds the composed frame, as
 // RenderFrame runs it after ComposeStaticLevels.
-void BM_SmoothStaticLevels(benchmark::State& state)
+void SmoothLevelsOn(benchmark::State& state, VectorPath path)
 {
     const VectorPath before = ActiveVectorPath();
-    if (!SetVectorPath(VectorPath::AVX2_LEVELS))
+    if (!SetVectorPath(path))
     {
         state.SkipWithError("path not supported here");
         return;
@@ -176,7 +190,18 @@ void BM_SmoothStaticLevels(benchmark::State& state)
     }
     SetVectorPath(before);
 }
+
+void BM_SmoothStaticLevels(benchmark::State& state)
+{
+    SmoothLevelsOn(state, VectorPath::AVX2_LEVELS);
+}
 BENCHMARK(BM_SmoothStaticLevels);
+
+void BM_SmoothStaticLevelsAvx512(benchmark::State& state)
+{
+    SmoothLevelsOn(state, VectorPath::AVX512_LEVELS);
+}
+BENCHMARK(BM_SmoothStaticLevelsAvx512);
 
 // The composition into the level image, with the ring check that precedes it in a frame.
 void BM_ComposeStaticLevels(benchmark::State& state)

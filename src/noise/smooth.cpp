@@ -13,7 +13,6 @@
 // The forms measured and dropped are listed in bench/NOTES.md.
 #include "noise/smooth.h"
 
-#include "noise/smooth_levels.h"
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
@@ -41,12 +40,8 @@ void SmoothStatic(Pixel565* surface, int pitch)
     switch (ActiveVectorPath())
     {
 #if defined(TVSTATIC_HAVE_AVX2)
+    case VectorPath::AVX512_LEVELS:
     case VectorPath::AVX2_LEVELS:
-        if (LoadSurfaceLevelsAvx2(surface, pitch))
-            SmoothStaticLevelsAvx2(surface, pitch);
-        else
-            SmoothStaticAvx2(surface, pitch);
-        return;
     case VectorPath::AVX2:
         SmoothStaticAvx2(surface, pitch);
         return;

@@ -84,6 +84,13 @@ void SmoothStaticLevelsPlain(Pixel565* surface, int pitch)
 
 void SmoothStaticLevels(Pixel565* surface, int pitch)
 {
+#if defined(TVSTATIC_HAVE_AVX512)
+    if (ActiveVectorPath() == VectorPath::AVX512_LEVELS)
+    {
+        SmoothStaticLevelsAvx512(surface, pitch);
+        return;
+    }
+#endif
 #if defined(TVSTATIC_HAVE_AVX2)
     if (PathHasAvx2(ActiveVectorPath()))
     {

@@ -17,7 +17,7 @@
 // The level image: rows 0 to 239 of the work surface, one byte a pixel, column x of row y at
 // g_levelImage[y][LEVEL_COLUMN_0 + x]. The bytes before column 0 are zero and are never written;
 // the rows past 239 and the bytes past column 319 are read by lanes whose results are not kept.
-constexpr int LEVEL_COLUMN_0 = 95;
+constexpr int LEVEL_COLUMN_0 = 127;
 constexpr int LEVEL_ROW_BYTES = 448;
 constexpr int LEVEL_IMAGE_ROWS = 260;
 alignas(64) extern std::uint8_t g_levelImage[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES];
@@ -36,15 +36,12 @@ bool LoadRingColumnLevels(const Pixel565* surface, int pitch);
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
 #endif
 
-// For SmoothStatic on the level paths: the levels of all of rows 0 to 239, columns 0 to 319, and
-// true when every word there has the quarter (w >> 13) x 0x0841. Checks the ring first. Scalar
-// here, AVX2 in smooth_levels_avx2.cpp (call that only when VectorPathSupported(AVX2)).
+// For tests and benchmarks: the levels of all of rows 0 to 239, columns 0 to 319 of a surface
+// into the level image, as if a frame had composed them, and true when every word there has the
+// quarter (w >> 13) x 0x0841.
 bool LoadSurfaceLevels(const Pixel565* surface, int pitch);
-#if defined(TVSTATIC_HAVE_AVX2)
-bool LoadSurfaceLevelsAvx2(const Pixel565* surface, int pitch);
-#endif
 
-// Called by RenderFrame after ComposeStaticLevels and by SmoothStatic after LoadSurfaceLevels:
+// Called by RenderFrame after ComposeStaticLevels:
 // writes to rows 1 to 238, columns 1 to 318 of the surface the words SmoothStaticReference would
 // leave there, given a level image whose ring and composed area hold the surface's levels. Uses
 // the rows of the level image as scratch. Nothing outside those words of the surface is written.
@@ -58,4 +55,10 @@ void SmoothStaticLevelsPlain(Pixel565* surface, int pitch);
 // only when VectorPathSupported(AVX2). Static scratch only, nothing allocated.
 #if defined(TVSTATIC_HAVE_AVX2)
 void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch);
+#endif
+
+// In smooth_levels_avx512.cpp: the same over strips of 64 rows; call it only when
+// VectorPathSupported(AVX512_LEVELS).
+#if defined(TVSTATIC_HAVE_AVX512)
+void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch);
 #endif

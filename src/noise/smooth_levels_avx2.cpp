@@ -1,12 +1,13 @@
 // The smoothing on levels as a wavefront over strips of 32 rows in byte lanes, with AVX2, and
-// the AVX2 conversion of a surface's words to levels.
+// the ring check's rows in vectors.
 //
 // The method is the word wavefront's (smooth.cpp, smooth_strips.h) with one byte a pixel: lane r
-// of a strip works on column t - skew(r) at step t, skew(r) = 2r, two more from lane 16 on, so
-// that lane r finds its left neighbour in its own lane one step back and its upper neighbour in
-// lane r - 1 two steps back (four across the two 128-bit halves). A new level is
+// of a strip works on column t - 2r at step t, so that lane r finds its left neighbour in its own
+// lane one step back and its upper neighbour in lane r - 1 two steps back. A new level is
 // B + q(above) + q(left), with B = level below + level right taken straight from the level
-// image, and q(s) = s >> 2. Sums stay below 29, so no byte carries.
+// image, and q(s) = s >> 2. Sums stay below 29, so no byte carries. The word form needs two
+// more steps across the halves of a register; here the slower shift across them has the time of
+// two steps (each bound by the chain of add, shift and mask) and stays off that chain.
 #include "noise/smooth_levels.h"
 
 #include "noise/vector_paths.h"
@@ -28,7 +29,7 @@ constexpr int RIGHT_RING_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
 
 constexpr int SkewOfLane(int lane)
 {
-    return 2 * lane + (lane >= HALF_LANES ? 2 : 0);
+    return 2 * lane;
 }
 
 // Steps of a strip: every column of the last lane, in whole blocks of sixteen.
@@ -129,20 +130,17 @@ __attribute__((always_inline)) inline void TransposeHalves16x16(__m256i (&m)[16]
     }
 }
 
-// Lane r's left neighbour is in q1; its upper neighbour is lane r - 1 of q2 within a half, and
-// lane 15 of q4 for lane 16. Returns the step's sums.
-__attribute__((always_inline)) inline __m256i StepLevels(__m256i b, __m256i& q1, __m256i& q2,
-                                                         __m256i& q3, __m256i& q4)
+// Lane r's left neighbour is in q1, its upper neighbour lane r - 1 of q2. The shift across the
+// halves is slow, but q2 is two steps old: it stays off the step-to-step chain. Returns the
+// step's sums.
+__attribute__((always_inline)) inline __m256i StepLevels(__m256i b, __m256i& q1, __m256i& q2)
 {
-    const __m256i lane15Into16 =
-        _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(q4), 1);
-    const __m256i above = _mm256_alignr_epi8(q2, lane15Into16, 15);
+    const __m256i lowHalfUp = _mm256_permute2x128_si256(q2, q2, 0x08);
+    const __m256i above = _mm256_alignr_epi8(q2, lowHalfUp, 15);
     __m256i partial = _mm256_add_epi8(b, above);
     // Kept apart so that the compiler cannot put both additions on the step-to-step chain.
     __asm__("" : "+x"(partial));
     const __m256i sums = _mm256_add_epi8(partial, q1);
-    q4 = q3;
-    q3 = q2;
     q2 = q1;
     q1 = QuarterLevels(sums);
     return sums;
@@ -174,8 +172,6 @@ void RunStrip(int firstRow)
     const __m256i zero = _mm256_setzero_si256();
     __m256i q1 = zero;
     __m256i q2 = zero;
-    __m256i q3 = zero;
-    __m256i q4 = zero;
     for (int step = 0; step < STRIP_STEPS; step += 16)
     {
         __m256i m[16];
@@ -183,7 +179,7 @@ void RunStrip(int firstRow)
         TransposeHalves16x16(m);
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
-            m[i] = StepLevels(m[i], q1, q2, q3, q4);
+            m[i] = StepLevels(m[i], q1, q2);
         TransposeHalves16x16(m);
 #pragma GCC unroll 16
         for (int lane = 0; lane < HALF_LANES; ++lane)
@@ -294,16 +290,6 @@ bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
     LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, 0, RIGHT_RING_COLUMN, mismatch);
     const bool columnsMatch = LoadRingColumnLevels(surface, pitch);
     return columnsMatch && _mm256_testz_si256(mismatch, mismatch) != 0;
-}
-
-bool LoadSurfaceLevelsAvx2(const Pixel565* surface, int pitch)
-{
-    if (!LoadRingLevelsAvx2(surface, pitch))
-        return false;
-    __m256i mismatch = _mm256_setzero_si256();
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-        LoadRowLevels(surface, pitch, y, STATIC_FIRST_COLUMN, RIGHT_RING_COLUMN - 1, mismatch);
-    return _mm256_testz_si256(mismatch, mismatch) != 0;
 }
 
 #endif // TVSTATIC_HAVE_AVX2

@@ -17,8 +17,20 @@ bool CpuHasAvx2()
 #endif
 }
 
+bool CpuHasAvx512bw()
+{
+#if defined(TVSTATIC_HAVE_AVX512)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+#else
+    return false;
+#endif
+}
+
 VectorPath FastestSupportedPath()
 {
+    if (VectorPathSupported(VectorPath::AVX512_LEVELS))
+        return VectorPath::AVX512_LEVELS;
     if (VectorPathSupported(VectorPath::AVX2_LEVELS))
         return VectorPath::AVX2_LEVELS;
     if (VectorPathSupported(VectorPath::SSE2))
@@ -44,6 +56,8 @@ bool VectorPathSupported(VectorPath path)
     case VectorPath::AVX2:
     case VectorPath::AVX2_LEVELS:
         return CpuHasAvx2();
+    case VectorPath::AVX512_LEVELS:
+        return CpuHasAvx2() && CpuHasAvx512bw();
     }
     return false;
 }

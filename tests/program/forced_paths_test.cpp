@@ -30,14 +30,17 @@ TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
             expected = VectorPath::SSE2;
         if (VectorPathSupported(VectorPath::AVX2_LEVELS))
             expected = VectorPath::AVX2_LEVELS;
+        if (VectorPathSupported(VectorPath::AVX512_LEVELS))
+            expected = VectorPath::AVX512_LEVELS;
     }
     else
     {
         const std::string name = forced;
-        expected = name == "sse2"          ? VectorPath::SSE2
-                   : name == "avx2"        ? VectorPath::AVX2
-                   : name == "avx2_levels" ? VectorPath::AVX2_LEVELS
-                                           : VectorPath::PLAIN;
+        expected = name == "sse2"            ? VectorPath::SSE2
+                   : name == "avx2"          ? VectorPath::AVX2
+                   : name == "avx2_levels"   ? VectorPath::AVX2_LEVELS
+                   : name == "avx512_levels" ? VectorPath::AVX512_LEVELS
+                                             : VectorPath::PLAIN;
     }
     EXPECT_EQ(ActiveVectorPath(), expected) << VectorPathTestName(ActiveVectorPath());
     // The row copy once ignored a forced path and stayed the AVX2 one.

@@ -22,7 +22,8 @@ namespace
 
 // TVSTATIC_TEST_FORCE_PATHS=sse2 runs a suite as a processor without AVX2 would, =plain with
 // the reference of every step: the smoothing, the table fill and the row copy alike; =avx2 with
-// the AVX2 forms on words, =avx2_levels with the frame on levels.
+// the AVX2 forms on words, =avx2_levels with the frame on levels, =avx512_levels with the
+// smoothing on levels in AVX-512BW registers (skipped where the processor has none).
 void ApplyForcedPaths()
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
@@ -35,11 +36,17 @@ void ApplyForcedPaths()
         SetVectorPath(VectorPath::PLAIN);
     else if (name == "avx2")
         ASSERT_TRUE(SetVectorPath(VectorPath::AVX2)) << "this processor or build has no AVX2";
+    else if (name == "avx512_levels")
+    {
+        if (!SetVectorPath(VectorPath::AVX512_LEVELS))
+            GTEST_SKIP() << "this processor or build has no AVX-512BW";
+    }
     else if (name == "avx2_levels")
         ASSERT_TRUE(SetVectorPath(VectorPath::AVX2_LEVELS))
             << "this processor or build has no AVX2";
     else
-        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2, plain, avx2 or avx2_levels, not "
+        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2, plain, avx2, avx2_levels or "
+                  "avx512_levels, not "
                << name;
 }
 
@@ -127,6 +134,8 @@ std::string VectorPathTestName(VectorPath path)
         return "Avx2";
     case VectorPath::AVX2_LEVELS:
         return "Avx2Levels";
+    case VectorPath::AVX512_LEVELS:
+        return "Avx512Levels";
     }
     return "Unknown";
 }

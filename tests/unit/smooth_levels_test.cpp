@@ -169,13 +169,6 @@ class FrameOnLevels : public VectorPathTest
         SmoothStaticLevels(levels.Pixels(), levels.pitch);
         EXPECT_EQ(CurrentGenerator(), afterWords);
         EXPECT_EQ(FirstDifference(levels, words), "");
-
-        // SmoothStatic takes the composed words and gives the same result on this path too.
-        LevelTestSurface composed = start;
-        SeedRandom(seed);
-        ComposeStatic(composed.Pixels(), composed.pitch, g_noiseTables[table]);
-        SmoothStatic(composed.Pixels(), composed.pitch);
-        EXPECT_EQ(FirstDifference(composed, words), "") << "SmoothStatic";
     }
 
     // `start` smoothed from its levels (as a frame whose composed rows held these words) and by
@@ -188,9 +181,6 @@ class FrameOnLevels : public VectorPathTest
         ASSERT_TRUE(LoadSurfaceLevels(levels.Pixels(), levels.pitch));
         SmoothStaticLevels(levels.Pixels(), levels.pitch);
         EXPECT_EQ(FirstDifference(levels, words), "");
-        LevelTestSurface dropIn = start;
-        SmoothStatic(dropIn.Pixels(), dropIn.pitch);
-        EXPECT_EQ(FirstDifference(dropIn, words), "") << "SmoothStatic";
     }
 };
 
@@ -245,11 +235,12 @@ TEST_P(FrameOnLevels, GivesTheWordFramesWordsFrameAfterFrame)
     }
 }
 
-// One bright pixel in a black field, at the edges of the 32-row strips and the 16-column
-// blocks, and a field that is bright throughout, ring included.
+// One bright pixel in a black field, at the edges of the 32- and 64-row strips, of the register
+// quarters and of the 16-column blocks, and a field that is bright throughout, ring included.
 TEST_P(FrameOnLevels, SmoothsTheBrightFixturesAsTheWords)
 {
-    const int rows[] = {1, 2, 16, 17, 31, 32, 33, 34, 64, 65, 224, 225, 226, 237, 238};
+    const int rows[] = {1,  2,  16, 17,  31,  32,  33,  34,  48,  49,  64,
+                        65, 66, 97, 128, 129, 193, 224, 225, 226, 237, 238};
     const int columns[] = {1, 2, 15, 16, 17, 18, 64, 65, 302, 303, 304, 317, 318};
     for (int y : rows)
         for (int x : columns)
@@ -268,9 +259,9 @@ TEST_P(FrameOnLevels, SmoothsTheBrightFixturesAsTheWords)
 }
 
 // A ring word whose quarter is not its level x 0x0841 (0x2000 quarters to 0x0800, 0xF800 to
-// 0x3800, 0x001F to 0x0007) fails the check and keeps the frame on words, which still gives the
-// plain loop's words. The check is on the quarter: 0x0003 and 0xFFFF pass it.
-TEST_P(FrameOnLevels, ARingWithoutLevelsFailsTheCheckAndStaysExact)
+// 0x3800, 0x001F to 0x0007) fails the check, which keeps the frame on words. The check is on the
+// quarter: 0x0003 and 0xFFFF pass it, and the frame on levels over them is still exact.
+TEST_P(FrameOnLevels, TheRingCheckPassesExactlyTheRingsWhoseQuartersAreLevels)
 {
     struct Spot
     {
@@ -289,31 +280,9 @@ TEST_P(FrameOnLevels, ARingWithoutLevelsFailsTheCheckAndStaysExact)
             surface.At(spot.x, spot.y) = word;
             const bool hasLevel = Quarter(word) == (word >> 13) * GREY_STEP;
             EXPECT_EQ(LoadRingLevels(surface.Pixels(), surface.pitch), hasLevel);
-
-            SeedRandom(9);
-            ComposeStatic(surface.Pixels(), surface.pitch, g_noiseTables[2]);
-            LevelTestSurface words = surface;
-            SmoothStaticReference(words.Pixels(), words.pitch);
-            SmoothStatic(surface.Pixels(), surface.pitch);
-            EXPECT_EQ(FirstDifference(surface, words), "");
+            if (hasLevel)
+                ExpectFrameAsOnWords(surface, 2, 9);
         }
-}
-
-// An interior word without a level makes SmoothStatic keep the word form.
-TEST_P(FrameOnLevels, AComposedWordWithoutALevelKeepsTheWordForm)
-{
-    for (Pixel565 word : {Pixel565{0x2000}, Pixel565{0xF800}, Pixel565{0x001F}})
-    {
-        LevelTestSurface surface(320, 0);
-        SeedRandom(11);
-        ComposeStatic(surface.Pixels(), surface.pitch, g_noiseTables[3]);
-        surface.At(200, 100) = word;
-        EXPECT_FALSE(LoadSurfaceLevels(surface.Pixels(), surface.pitch));
-        LevelTestSurface words = surface;
-        SmoothStaticReference(words.Pixels(), words.pitch);
-        SmoothStatic(surface.Pixels(), surface.pitch);
-        EXPECT_EQ(FirstDifference(surface, words), "") << std::hex << word;
-    }
 }
 
 std::string PathName(const ::testing::TestParamInfo<VectorPath>& param)
@@ -323,11 +292,13 @@ std::string PathName(const ::testing::TestParamInfo<VectorPath>& param)
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, LevelTables,
                          ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS),
+                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS,
+                                           VectorPath::AVX512_LEVELS),
                          PathName);
 INSTANTIATE_TEST_SUITE_P(EveryPath, FrameOnLevels,
                          ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS),
+                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS,
+                                           VectorPath::AVX512_LEVELS),
                          PathName);
 
 } // namespace

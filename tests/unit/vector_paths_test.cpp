@@ -15,15 +15,20 @@ const RowCopy AVX2_ROW_COPY = &CopyWordsAvx2;
 const RowCopy AVX2_ROW_COPY = nullptr;
 #endif
 
-constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                     VectorPath::AVX2, VectorPath::AVX2_LEVELS};
+constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN,       VectorPath::SCALAR,
+                                     VectorPath::SSE2,        VectorPath::AVX2,
+                                     VectorPath::AVX2_LEVELS, VectorPath::AVX512_LEVELS};
 
 TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 {
     const VectorPath before = ActiveVectorPath();
     EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
-    if (VectorPathSupported(VectorPath::AVX2))
+    if (VectorPathSupported(VectorPath::AVX512_LEVELS))
+    {
+        EXPECT_EQ(before, VectorPath::AVX512_LEVELS);
+    }
+    else if (VectorPathSupported(VectorPath::AVX2))
     {
         EXPECT_EQ(before, VectorPath::AVX2_LEVELS);
     }
