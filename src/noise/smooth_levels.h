@@ -25,7 +25,7 @@ alignas(64) extern std::uint8_t g_levelImage[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES];
 // Called by RenderFrame on the level paths, before the composition. Puts the levels of the ring
 // (rows 0 and 239, columns 0 and 319) into the level image and returns true when every ring
 // word w has the quarter (w >> 13) x 0x0841; otherwise the frame must take the word forms. The
-// ring is checked every frame: it costs well under a microsecond, and nothing then depends on
+// ring is checked every frame: it costs about half a microsecond, and nothing then depends on
 // knowing when a surface was made or what else may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
