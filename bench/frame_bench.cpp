@@ -6,6 +6,7 @@
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "noise/smooth.h"
+#include "noise/smooth_levels.h"
 #include "noise/vector_paths.h"
 #include "osd/glyphs.h"
 #include "platform/headless/headless.h"
@@ -84,6 +85,36 @@ void BM_RenderFrameReferenceSmoothing(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFrameReferenceSmoothing);
 
+// The frame with every step on `path`, or skipped where the processor lacks it.
+void RunFramesOn(benchmark::State& state, VectorPath path)
+{
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(path))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    RunFrames(state, false);
+    SetVectorPath(before);
+}
+
+// The frame on words with the AVX2 forms: the composition writes words and the word-lane
+// wavefront smooths them. This is the path BM_RenderFrame takes by default.
+void BM_RenderFrameWordPath(benchmark::State& state)
+{
+    RunFramesOn(state, VectorPath::AVX2);
+}
+BENCHMARK(BM_RenderFrameWordPath);
+
+// The frame on levels, with the byte-lane smoothing in AVX2 and in AVX-512BW registers: the
+// composition copies level rows and the smoothing writes the words from them.
+void BM_RenderFrameLevels(benchmark::State& state, VectorPath path)
+{
+    RunFramesOn(state, path);
+}
+BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx2, VectorPath::AVX2_LEVELS);
+BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx512, VectorPath::AVX512_LEVELS);
+
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
 {
@@ -134,6 +165,57 @@ void BM_SmoothStatic(benchmark::State& state)
     SmoothOn(state, ActiveVectorPath());
 }
 BENCHMARK(BM_SmoothStatic);
+
+void BM_SmoothStaticWordAvx2(benchmark::State& state)
+{
+    SmoothOn(state, VectorPath::AVX2);
+}
+BENCHMARK(BM_SmoothStaticWordAvx2);
+
+// The byte-lane smoothing alone, from a level image that holds the composed frame, as
+// RenderFrame runs it after ComposeStaticLevels.
+void SmoothLevelsOn(benchmark::State& state, VectorPath path)
+{
+    const VectorPath before = ActiveVectorPath();
+    if (!SetVectorPath(path))
+    {
+        state.SkipWithError("path not supported here");
+        return;
+    }
+    Surface& surface = ComposedSurface();
+    LoadSurfaceLevels(surface.data(), WIDTH);
+    for (auto _ : state)
+    {
+        SmoothStaticLevels(surface.data(), WIDTH);
+        benchmark::ClobberMemory();
+    }
+    SetVectorPath(before);
+}
+
+void BM_SmoothStaticLevels(benchmark::State& state)
+{
+    SmoothLevelsOn(state, VectorPath::AVX2_LEVELS);
+}
+BENCHMARK(BM_SmoothStaticLevels);
+
+void BM_SmoothStaticLevelsAvx512(benchmark::State& state)
+{
+    SmoothLevelsOn(state, VectorPath::AVX512_LEVELS);
+}
+BENCHMARK(BM_SmoothStaticLevelsAvx512);
+
+// The composition into the level image, with the ring check that precedes it in a frame.
+void BM_ComposeStaticLevels(benchmark::State& state)
+{
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(LoadRingLevels(surface.data(), WIDTH));
+        ComposeStaticLevels(g_levelTables[NOISE_TABLE_COUNT - 1]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeStaticLevels);
 
 void BM_SmoothStaticSse2(benchmark::State& state)
 {

@@ -84,6 +84,11 @@ def ratio(slow, fast):
 
 print()
 ratio("BM_SmoothStaticReference", "BM_SmoothStatic")
+ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStaticLevels")
+ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStatic")
+ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStaticLevelsAvx512")
+ratio("BM_RenderFrameLevels/avx512", "BM_RenderFrameWordPath")
+ratio("BM_RenderFrameLevels/avx2", "BM_RenderFrameWordPath")
 ratio("BM_BuildNoiseTablesReference", "BM_BuildNoiseTables")
 ratio("BM_DrawFillNumbersOneAtATime", "BM_DrawFillNumbers")
 PY

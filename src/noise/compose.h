@@ -6,16 +6,23 @@
 #include "noise/vector_paths.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Called by RenderFrame. Rows 1 to 238 of a locked 320 x 240 surface (pitch in pixels), columns
 // 1 to 318, each a slice of `table` starting at one draw of rand % 153280, drawn in row order.
 // Copies the rows as RowCopyFor(ActiveVectorPath()) says.
 void ComposeStatic(Pixel565* surface, int pitch, const NoiseTable& table);
 
+// Called by RenderFrame on the level paths (smooth_levels.h), in place of ComposeStatic: the same
+// 238 draws and the same slices, copied from `table` into rows 1 to 238, columns 1 to 318 of the
+// level image.
+void ComposeStaticLevels(const LevelTable& table);
+
 // Copies `words` words (at least 16) to a composed row.
 using RowCopy = void (*)(Pixel565* to, const Pixel565* from, std::size_t words);
 
-// The row copy ComposeStatic takes on `path`: CopyWordsAvx2 on AVX2, CopyWordsPlain elsewhere.
+// The row copy ComposeStatic takes on `path`: CopyWordsAvx2 on the AVX2 paths, CopyWordsPlain
+// elsewhere.
 RowCopy RowCopyFor(VectorPath path);
 
 // memcpy with a length known only at run time: gcc makes a memcpy of a fixed 636 bytes a
@@ -27,4 +34,8 @@ void CopyWordsPlain(Pixel565* to, const Pixel565* from, std::size_t words);
 // VectorPathSupported(VectorPath::AVX2). Only builds with the AVX2 path have it.
 #if defined(TVSTATIC_HAVE_AVX2)
 void CopyWordsAvx2(Pixel565* to, const Pixel565* from, std::size_t words);
+
+// In compose_avx2.cpp: the 318 levels of a composed row, to a destination aligned to 32 bytes.
+// Call it only when VectorPathSupported(VectorPath::AVX2).
+void CopyRowLevelsAvx2(std::uint8_t* to, const std::uint8_t* from);
 #endif

@@ -7,6 +7,8 @@
 #include "noise/compose.h"
 #include "noise/noise_tables.h"
 #include "noise/smooth.h"
+#include "noise/smooth_levels.h"
+#include "noise/vector_paths.h"
 #include "osd/overlay.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
@@ -44,9 +46,20 @@ void RenderFrame()
 
     if ((g_tuner.modeFlags & MODE_AUTO_SEARCH) != 0)
         StepReceptionLevel();
-    const NoiseTable& table = g_noiseTables[static_cast<std::size_t>(g_tuner.receptionLevel)];
-    ComposeStatic(pixels, pitch, table);
-    SmoothStatic(pixels, pitch);
+    const auto level = static_cast<std::size_t>(g_tuner.receptionLevel);
+    // On levels the composition fills the level image instead of the surface, and the smoothing
+    // writes the same words to the surface from it. A ring whose words have no level (a surface
+    // that did not start cleared) keeps the frame on words.
+    if (PathReadsLevels(ActiveVectorPath()) && LoadRingLevels(pixels, pitch))
+    {
+        ComposeStaticLevels(g_levelTables[level]);
+        SmoothStaticLevels(pixels, pitch);
+    }
+    else
+    {
+        ComposeStatic(pixels, pitch, g_noiseTables[level]);
+        SmoothStatic(pixels, pitch);
+    }
 
     g_workSurface->Unlock(nullptr);
     g_backBuffer->BltFast(0, 0, g_workSurface, nullptr, DDBLTFAST_WAIT);

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables{};
+std::array<LevelTable, NOISE_TABLE_COUNT> g_levelTables{};
 
 namespace
 {
@@ -125,6 +126,17 @@ void FillUniformInBulk(bool avx2, NoiseTable& table)
     }
 }
 
+void FillLevelTables()
+{
+    for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
+    {
+        const NoiseTable& words = g_noiseTables[level];
+        LevelTable& levels = g_levelTables[level];
+        for (std::size_t i = 0; i < words.size(); ++i)
+            levels[i] = LevelOfWord(words[i]);
+    }
+}
+
 } // namespace
 
 void BuildNoiseTablesReference()
@@ -133,6 +145,7 @@ void BuildNoiseTablesReference()
         FillWithDarkTail(g_noiseTables[static_cast<std::size_t>(level)],
                          NOISE_UNIFORM_WORDS[level]);
     FillUniform(g_noiseTables[NOISE_TABLE_COUNT - 1]);
+    FillLevelTables();
 }
 
 void BuildNoiseTables()
@@ -143,9 +156,10 @@ void BuildNoiseTables()
         BuildNoiseTablesReference();
         return;
     }
-    const bool avx2 = path == VectorPath::AVX2;
+    const bool avx2 = PathHasAvx2(path);
     for (int level = 0; level < NOISE_TABLE_COUNT - 1; ++level)
         FillWithDarkTailInBulk(avx2, g_noiseTables[static_cast<std::size_t>(level)],
                                NOISE_UNIFORM_WORDS[level]);
     FillUniformInBulk(avx2, g_noiseTables[NOISE_TABLE_COUNT - 1]);
+    FillLevelTables();
 }

@@ -16,6 +16,20 @@ using NoiseTable = std::array<Pixel565, NOISE_TABLE_WORDS>;
 
 extern std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables;
 
+// Each noise table's words as levels, word for word: a table word w is a grey g x 0x0841 or one
+// of the dark words 0x0000, 0x0820 and 0x1040, and for all of them the smoothing's quarter of w
+// is (w >> 13) x 0x0841, so w >> 13 (0 to 7) is all the smoothing needs of it. Read by the
+// composition on levels (smooth_levels.h).
+using LevelTable = std::array<std::uint8_t, NOISE_TABLE_WORDS>;
+
+extern std::array<LevelTable, NOISE_TABLE_COUNT> g_levelTables;
+
+// The level of a table word.
+constexpr std::uint8_t LevelOfWord(Pixel565 word)
+{
+    return static_cast<std::uint8_t>(word >> 13);
+}
+
 // The count of uniform grey words at the start of each table.
 constexpr int NOISE_UNIFORM_WORDS[NOISE_TABLE_COUNT] = {76800, 115200, 134400, 153600};
 
@@ -29,10 +43,12 @@ constexpr std::uint32_t NOISE_DARK_DRAW_MASK = 0x40u;
 // other path it draws the numbers in bulk and makes the words from them, sixteen at a time on
 // AVX2, and does not make the dark words that a later grey word overwrites (their numbers are
 // still drawn). Either way it gives the same tables from any state of the generator and leaves
-// the generator in the same state.
+// the generator in the same state. The level tables are made from the words at the end; they
+// take no draws.
 void BuildNoiseTables();
 
-// The table fill word by word, one draw at a time: the reference for BuildNoiseTables.
+// The table fill word by word, one draw at a time: the reference for BuildNoiseTables. Makes the
+// level tables from the words too.
 void BuildNoiseTablesReference();
 
 // In noise_tables_avx2.cpp, for BuildNoiseTables on AVX2; call them only when

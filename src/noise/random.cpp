@@ -83,7 +83,7 @@ std::uint32_t NextRandom()
 
 void DrawRandomNumbers(std::uint32_t* out, std::size_t count)
 {
-    const bool avx2 = ActiveVectorPath() == VectorPath::AVX2;
+    const bool avx2 = PathHasAvx2(ActiveVectorPath());
     while (count > 0)
     {
         if (g_randomIndex >= RANDOM_STATE_WORDS)

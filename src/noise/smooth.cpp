@@ -40,6 +40,8 @@ void SmoothStatic(Pixel565* surface, int pitch)
     switch (ActiveVectorPath())
     {
 #if defined(TVSTATIC_HAVE_AVX2)
+    case VectorPath::AVX512_LEVELS:
+    case VectorPath::AVX2_LEVELS:
     case VectorPath::AVX2:
         SmoothStaticAvx2(surface, pitch);
         return;

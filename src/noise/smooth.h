@@ -8,7 +8,9 @@
 // area by the sum of its four neighbours, each quartered by (w >> 2) & 0x39C7. Top to bottom,
 // left to right: the neighbours above and to the left have already been smoothed when a pixel's
 // turn comes. The ring is read, never written, and nothing beyond column 319 is touched. Takes
-// the form of ActiveVectorPath(): the reference on PLAIN and SCALAR.
+// the form of ActiveVectorPath(): the reference on PLAIN and SCALAR, the AVX2 form on both AVX2
+// paths. (Converting a surface of words to levels and back costs more than the byte lanes save;
+// RenderFrame reaches them by composing levels, see smooth_levels.h.)
 void SmoothStatic(Pixel565* surface, int pitch);
 
 // The smoothing one pixel at a time: the reference for the fast forms.

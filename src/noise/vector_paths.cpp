@@ -17,6 +17,19 @@ bool CpuHasAvx2()
 #endif
 }
 
+bool CpuHasAvx512bw()
+{
+#if defined(TVSTATIC_HAVE_AVX512)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+#else
+    return false;
+#endif
+}
+
+// The level paths are left to SetVectorPath for now: they are exact only while the level tables
+// match the word tables, which holds for tables made by BuildNoiseTables but not for tables
+// written any other way, and their frame is not yet fast enough to be worth that condition.
 VectorPath FastestSupportedPath()
 {
     if (VectorPathSupported(VectorPath::AVX2))
@@ -42,7 +55,10 @@ bool VectorPathSupported(VectorPath path)
         return false;
 #endif
     case VectorPath::AVX2:
+    case VectorPath::AVX2_LEVELS:
         return CpuHasAvx2();
+    case VectorPath::AVX512_LEVELS:
+        return CpuHasAvx2() && CpuHasAvx512bw();
     }
     return false;
 }

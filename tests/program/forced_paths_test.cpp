@@ -26,7 +26,12 @@ TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
     }
     else
     {
-        expected = std::string(forced) == "sse2" ? VectorPath::SSE2 : VectorPath::PLAIN;
+        const std::string name = forced;
+        expected = name == "sse2"            ? VectorPath::SSE2
+                   : name == "avx2"          ? VectorPath::AVX2
+                   : name == "avx2_levels"   ? VectorPath::AVX2_LEVELS
+                   : name == "avx512_levels" ? VectorPath::AVX512_LEVELS
+                                             : VectorPath::PLAIN;
     }
     EXPECT_EQ(ActiveVectorPath(), expected) << VectorPathTestName(ActiveVectorPath());
     // The row copy once ignored a forced path and stayed the AVX2 one.

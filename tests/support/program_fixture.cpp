@@ -21,7 +21,9 @@ namespace
 {
 
 // TVSTATIC_TEST_FORCE_PATHS=sse2 runs a suite as a processor without AVX2 would, =plain with
-// the reference of every step: the smoothing, the table fill and the row copy alike.
+// the reference of every step: the smoothing, the table fill and the row copy alike; =avx2 with
+// the AVX2 forms on words, =avx2_levels with the frame on levels, =avx512_levels with the
+// smoothing on levels in AVX-512BW registers (skipped where the processor has none).
 void ApplyForcedPaths()
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
@@ -32,8 +34,20 @@ void ApplyForcedPaths()
         ASSERT_TRUE(SetVectorPath(VectorPath::SSE2)) << "this build has no SSE2 path";
     else if (name == "plain")
         SetVectorPath(VectorPath::PLAIN);
+    else if (name == "avx2")
+        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2)) << "this processor or build has no AVX2";
+    else if (name == "avx512_levels")
+    {
+        if (!SetVectorPath(VectorPath::AVX512_LEVELS))
+            GTEST_SKIP() << "this processor or build has no AVX-512BW";
+    }
+    else if (name == "avx2_levels")
+        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2_LEVELS))
+            << "this processor or build has no AVX2";
     else
-        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2 or plain, not " << name;
+        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2, plain, avx2, avx2_levels or "
+                  "avx512_levels, not "
+               << name;
 }
 
 } // namespace
@@ -44,6 +58,8 @@ void ResetProgramGlobals()
     g_randomState.fill(0);
     g_randomIndex = RANDOM_UNSEEDED;
     for (auto& table : g_noiseTables)
+        table.fill(0);
+    for (auto& table : g_levelTables)
         table.fill(0);
     g_tuner = TunerState{};
     g_clock = FrameClock{};
@@ -106,7 +122,7 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
 
 RowCopy ExpectedRowCopy(VectorPath path)
 {
-    if (path != VectorPath::AVX2)
+    if (!PathHasAvx2(path))
         return &CopyWordsPlain;
 #if defined(TVSTATIC_HAVE_AVX2)
     return &CopyWordsAvx2;
@@ -127,6 +143,10 @@ std::string VectorPathTestName(VectorPath path)
         return "Sse2";
     case VectorPath::AVX2:
         return "Avx2";
+    case VectorPath::AVX2_LEVELS:
+        return "Avx2Levels";
+    case VectorPath::AVX512_LEVELS:
+        return "Avx512Levels";
     }
     return "Unknown";
 }

@@ -148,7 +148,7 @@ TEST_P(SmoothPaths, SameWordsFrameAfterFrameOverAPersistingRing)
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothPaths,
                          ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2),
+                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS),
                          [](const ::testing::TestParamInfo<VectorPath>& param) {
                              return VectorPathTestName(param.param);
                          });

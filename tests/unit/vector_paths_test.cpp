@@ -8,14 +8,16 @@
 namespace
 {
 
-constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                     VectorPath::AVX2};
+constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN,       VectorPath::SCALAR,
+                                     VectorPath::SSE2,        VectorPath::AVX2,
+                                     VectorPath::AVX2_LEVELS, VectorPath::AVX512_LEVELS};
 
 TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 {
     const VectorPath before = ActiveVectorPath();
     EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
+    // The level paths are taken only when chosen.
     if (VectorPathSupported(VectorPath::AVX2))
     {
         EXPECT_EQ(before, VectorPath::AVX2);
@@ -31,7 +33,7 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 
 // The row copy was once chosen by a function static of its own, so that a forced path never
 // reached it.
-TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnAvx2AloneAndFollowsTheSetPath)
+TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnTheAvx2PathsAloneAndFollowsTheSetPath)
 {
     const VectorPath before = ActiveVectorPath();
     for (VectorPath path : EVERY_PATH)

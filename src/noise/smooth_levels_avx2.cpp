@@ -1,0 +1,295 @@
+// The smoothing on levels as a wavefront over strips of 32 rows in byte lanes, with AVX2, and
+// the ring check's rows in vectors.
+//
+// The method is the word wavefront's (smooth.cpp, smooth_strips.h) with one byte a pixel: lane r
+// of a strip works on column t - 2r at step t, so that lane r finds its left neighbour in its own
+// lane one step back and its upper neighbour in lane r - 1 two steps back. A new level is
+// B + q(above) + q(left), with B = level below + level right taken straight from the level
+// image, and q(s) = s >> 2. Sums stay below 29, so no byte carries. The word form needs two
+// more steps across the halves of a register; here the slower shift across them has the time of
+// two steps (each bound by the chain of add, shift and mask) and stays off that chain.
+#include "noise/smooth_levels.h"
+
+#include "noise/vector_paths.h"
+
+#if defined(TVSTATIC_HAVE_AVX2)
+#include "noise/avx2_words.h"
+#include "noise/static_area.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace
+{
+
+constexpr int LANES = 32;
+constexpr int HALF_LANES = 16;
+constexpr int RIGHT_RING_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
+
+constexpr int SkewOfLane(int lane)
+{
+    return 2 * lane;
+}
+
+// Steps of a strip: every column of the last lane, in whole blocks of sixteen.
+constexpr int STRIP_STEPS = (SkewOfLane(LANES - 1) + RIGHT_RING_COLUMN + 15) / 16 * 16;
+// The first steps, where a lane must hold zero before column 1 and column 1 takes the ring's
+// column 0 as its left neighbour: their B is made before the strip runs.
+constexpr int EARLY_STEPS = (SkewOfLane(LANES - 1) + 2 + 15) / 16 * 16;
+
+static_assert(LEVEL_COLUMN_0 >= SkewOfLane(LANES - 1), "a lane reads its skew before column 0");
+static_assert(LEVEL_COLUMN_0 + STRIP_STEPS + 17 <= 2 * LEVEL_ROW_BYTES,
+              "a lane reads at most into the next row");
+static_assert(STATIC_FIRST_ROW + (STATIC_LAST_ROW / LANES) * LANES + LANES + 2 <= LEVEL_IMAGE_ROWS,
+              "the last strip's unused lanes read rows that exist");
+
+// Row r of a strip's results: the sum of column x at byte x + skew(r).
+alignas(32) std::uint8_t s_sums[LANES][STRIP_STEPS];
+alignas(32) std::uint8_t s_earlyB[LANES][EARLY_STEPS];
+
+inline __m128i Load128(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The quarter of thirty-two sums: a 16-bit shift carries two bits of each byte's
+// neighbour into bits 6 and 7, and the mask drops them.
+inline __m256i QuarterLevels(__m256i sums)
+{
+    return _mm256_and_si256(_mm256_srli_epi16(sums, 2), _mm256_set1_epi8(7));
+}
+
+// B of sixteen columns from x on for row `row` of the image: below + right, and the final
+// quarter of the row above for the strip's first lane.
+template <int Lane> inline __m128i LaneB(int firstRow, int x)
+{
+    const std::uint8_t* row = g_levelImage[firstRow + Lane] + LEVEL_COLUMN_0 + x;
+    __m128i sum = _mm_add_epi8(Load128(row + LEVEL_ROW_BYTES), Load128(row + 1));
+    if constexpr (Lane == 0)
+        sum = _mm_add_epi8(sum, Load128(row - LEVEL_ROW_BYTES));
+    return sum;
+}
+
+template <int Lane> void MakeEarlyB(int firstRow)
+{
+    constexpr int SKEW = SkewOfLane(Lane);
+    std::uint8_t* early = s_earlyB[Lane];
+    for (int step = 0; step < EARLY_STEPS; step += 16)
+        _mm_store_si128(reinterpret_cast<__m128i*>(early + step),
+                        LaneB<Lane>(firstRow, step - SKEW));
+    // Columns -1 and 0 read the ring's column 0 and must stay zero; column 1 adds it as its left.
+    if constexpr (SKEW >= 1)
+        early[SKEW - 1] = 0;
+    early[SKEW] = 0;
+    early[SKEW + 1] =
+        static_cast<std::uint8_t>(early[SKEW + 1] + g_levelImage[firstRow + Lane][LEVEL_COLUMN_0]);
+}
+
+template <int... Lanes> void MakeEarlyBOfLanes(int firstRow, std::integer_sequence<int, Lanes...>)
+{
+    (MakeEarlyB<Lanes>(firstRow), ...);
+}
+
+// Transposes 16 x 16 bytes within each 128-bit half: m[i] byte j becomes m[j] byte i.
+__attribute__((always_inline)) inline void TransposeHalves16x16(__m256i (&m)[16])
+{
+    __m256i a[16];
+    __m256i b[16];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+    {
+        a[2 * i] = _mm256_unpacklo_epi8(m[2 * i], m[2 * i + 1]);
+        a[2 * i + 1] = _mm256_unpackhi_epi8(m[2 * i], m[2 * i + 1]);
+    }
+    // b[4g + k]: rows 4g to 4g + 3, columns 4k to 4k + 3.
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g)
+    {
+        b[4 * g] = _mm256_unpacklo_epi16(a[4 * g], a[4 * g + 2]);
+        b[4 * g + 1] = _mm256_unpackhi_epi16(a[4 * g], a[4 * g + 2]);
+        b[4 * g + 2] = _mm256_unpacklo_epi16(a[4 * g + 1], a[4 * g + 3]);
+        b[4 * g + 3] = _mm256_unpackhi_epi16(a[4 * g + 1], a[4 * g + 3]);
+    }
+    // a[8h + 2k + e]: rows 8h to 8h + 7, columns 4k + 2e and 4k + 2e + 1.
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+    {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            a[8 * h + 2 * k] = _mm256_unpacklo_epi32(b[8 * h + k], b[8 * h + 4 + k]);
+            a[8 * h + 2 * k + 1] = _mm256_unpackhi_epi32(b[8 * h + k], b[8 * h + 4 + k]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+    {
+        m[2 * k] = _mm256_unpacklo_epi64(a[k], a[8 + k]);
+        m[2 * k + 1] = _mm256_unpackhi_epi64(a[k], a[8 + k]);
+    }
+}
+
+// Lane r's left neighbour is in q1, its upper neighbour lane r - 1 of q2. The shift across the
+// halves is slow, but q2 is two steps old: it stays off the step-to-step chain. Returns the
+// step's sums.
+__attribute__((always_inline)) inline __m256i StepLevels(__m256i b, __m256i& q1, __m256i& q2)
+{
+    const __m256i lowHalfUp = _mm256_permute2x128_si256(q2, q2, 0x08);
+    const __m256i above = _mm256_alignr_epi8(q2, lowHalfUp, 15);
+    __m256i partial = _mm256_add_epi8(b, above);
+    // Kept apart so that the compiler cannot put both additions on the step-to-step chain.
+    __asm__("" : "+x"(partial));
+    const __m256i sums = _mm256_add_epi8(partial, q1);
+    q2 = q1;
+    q1 = QuarterLevels(sums);
+    return sums;
+}
+
+// Rows r and r + 16 share register r, one in each half.
+template <int Lane> inline __m256i LoadRowPair(int firstRow, int step, bool early)
+{
+    if (early)
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(&s_earlyB[Lane][step]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(&s_earlyB[Lane + HALF_LANES][step])),
+            1);
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(LaneB<Lane>(firstRow, step - SkewOfLane(Lane))),
+        LaneB<Lane + HALF_LANES>(firstRow, step - SkewOfLane(Lane + HALF_LANES)), 1);
+}
+
+template <int... Lanes>
+inline void LoadBlock(__m256i (&m)[16], int firstRow, int step, bool early,
+                      std::integer_sequence<int, Lanes...>)
+{
+    ((m[Lanes] = LoadRowPair<Lanes>(firstRow, step, early)), ...);
+}
+
+void RunStrip(int firstRow)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i q1 = zero;
+    __m256i q2 = zero;
+    for (int step = 0; step < STRIP_STEPS; step += 16)
+    {
+        __m256i m[16];
+        LoadBlock(m, firstRow, step, step < EARLY_STEPS, std::make_integer_sequence<int, 16>{});
+        TransposeHalves16x16(m);
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i)
+            m[i] = StepLevels(m[i], q1, q2);
+        TransposeHalves16x16(m);
+#pragma GCC unroll 16
+        for (int lane = 0; lane < HALF_LANES; ++lane)
+        {
+            _mm_store_si128(reinterpret_cast<__m128i*>(&s_sums[lane][step]),
+                            _mm256_castsi256_si128(m[lane]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&s_sums[lane + HALF_LANES][step]),
+                            _mm256_extracti128_si256(m[lane], 1));
+        }
+    }
+}
+
+// Sixteen sums from x on as words s x 0x0841.
+inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
+{
+    const __m256i wide = _mm256_cvtepu8_epi16(Load128(sums + x));
+    Store256(row + x, _mm256_mullo_epi16(wide, _mm256_set1_epi16(static_cast<short>(GREY_STEP))));
+}
+
+// Columns 1 to 318 of a row from its sums. Past the first sixteen the stores are aligned to the
+// surface (one that crosses a cache line costs about twice); the last sixteen overlap the ones
+// before.
+void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
+{
+    StoreWords(row, sums, STATIC_FIRST_COLUMN);
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((32 - (address & 31u)) & 31u) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += 16;
+    for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
+        StoreWords(row, sums, x);
+    StoreWords(row, sums, RIGHT_RING_COLUMN - 16);
+}
+
+// The quarters of a finished row's sums into the level image, for the next strip's first lane.
+void WriteRowQuarters(std::uint8_t* levels, const std::uint8_t* sums)
+{
+    auto store = [&](int x) {
+        const __m128i quarters =
+            _mm_and_si128(_mm_srli_epi16(Load128(sums + x), 2), _mm_set1_epi8(7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + x), quarters);
+    };
+    int x = STATIC_FIRST_COLUMN;
+    for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
+        store(x);
+    store(RIGHT_RING_COLUMN - 16);
+}
+
+} // namespace
+
+// Lanes past row 238 in the last strip run on whatever their rows hold and are not kept: no
+// lane depends on a lane below it, nor a column on one to its right.
+void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch)
+{
+    for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += LANES)
+    {
+        const int left = STATIC_LAST_ROW + 1 - firstRow;
+        const int rows = left < LANES ? left : LANES;
+        MakeEarlyBOfLanes(firstRow, std::make_integer_sequence<int, LANES>{});
+        RunStrip(firstRow);
+        for (int lane = 0; lane < rows; ++lane)
+            WriteRowWords(surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
+                          s_sums[lane] + SkewOfLane(lane));
+        // The strip's last row is final now and is read only as the next strip's upper row.
+        if (rows == LANES)
+            WriteRowQuarters(g_levelImage[firstRow + LANES - 1] + LEVEL_COLUMN_0,
+                             s_sums[LANES - 1] + SkewOfLane(LANES - 1));
+    }
+}
+
+namespace
+{
+
+// Levels of sixteen words into `levels`, and their mismatches (quarter against level x 0x0841)
+// or'ed into `mismatch`.
+inline void LoadSixteenLevels(const Pixel565* words, std::uint8_t* levels, __m256i& mismatch)
+{
+    const __m256i w = Load256(words);
+    const __m256i level = _mm256_srli_epi16(w, 13);
+    const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(w, 2),
+                                             _mm256_set1_epi16(static_cast<short>(SMOOTH_MASK)));
+    const __m256i expected =
+        _mm256_mullo_epi16(level, _mm256_set1_epi16(static_cast<short>(GREY_STEP)));
+    mismatch = _mm256_or_si256(mismatch, _mm256_xor_si256(quarter, expected));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(level, level), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), _mm256_castsi256_si128(packed));
+}
+
+// Columns `first` to `last` of row y (at least sixteen); the last sixteen may overlap.
+inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, int first, int last,
+                          __m256i& mismatch)
+{
+    const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::uint8_t* levels = g_levelImage[y] + LEVEL_COLUMN_0;
+    int x = first;
+    for (; x + 16 <= last + 1; x += 16)
+        LoadSixteenLevels(row + x, levels + x, mismatch);
+    if (x <= last)
+        LoadSixteenLevels(row + last - 15, levels + last - 15, mismatch);
+}
+
+} // namespace
+
+bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
+{
+    __m256i mismatch = _mm256_setzero_si256();
+    LoadRowLevels(surface, pitch, 0, 0, RIGHT_RING_COLUMN, mismatch);
+    LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, 0, RIGHT_RING_COLUMN, mismatch);
+    const bool columnsMatch = LoadRingColumnLevels(surface, pitch);
+    return columnsMatch && _mm256_testz_si256(mismatch, mismatch) != 0;
+}
+
+#endif // TVSTATIC_HAVE_AVX2
