@@ -34,18 +34,16 @@ void ComposeStatic(Pixel565* surface, int pitch, const NoiseTable& table)
 
 void ComposeStaticLevels(const LevelTable& table)
 {
-    [[maybe_unused]] const bool avx2 = PathHasAvx2(ActiveVectorPath());
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
+    // A row's sums need the row below, so the 238 offsets are drawn first, in row order.
+    constexpr int ROWS = STATIC_LAST_ROW - STATIC_FIRST_ROW + 1;
+    std::uint32_t offsets[ROWS];
+    for (std::uint32_t& offset : offsets)
+        offset = NextRandom() % STATIC_OFFSET_RANGE;
+    const LevelRowAdd add = LevelRowAddFor(ActiveVectorPath());
+    for (int row = 0; row < ROWS; ++row)
     {
-        const std::uint32_t offset = NextRandom() % STATIC_OFFSET_RANGE;
-        std::uint8_t* row = g_levelImage[y] + LEVEL_COLUMN_0 + STATIC_FIRST_COLUMN;
-#if defined(TVSTATIC_HAVE_AVX2)
-        if (avx2)
-        {
-            CopyRowLevelsAvx2(row, table.data() + offset);
-            continue;
-        }
-#endif
-        std::memcpy(row, table.data() + offset, STATIC_COLUMNS);
+        const std::uint8_t* below = row + 1 < ROWS ? table.data() + offsets[row + 1]
+                                                   : g_ringLevels.bottom + STATIC_FIRST_COLUMN;
+        WriteLevelSumsRow(STATIC_FIRST_ROW + row, table.data() + offsets[row], below, add);
     }
 }

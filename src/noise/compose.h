@@ -13,9 +13,9 @@
 // Copies the rows as RowCopyFor(ActiveVectorPath()) says.
 void ComposeStatic(Pixel565* surface, int pitch, const NoiseTable& table);
 
-// Called by RenderFrame on the level paths (smooth_levels.h), in place of ComposeStatic: the same
-// 238 draws and the same slices, copied from `table` into rows 1 to 238, columns 1 to 318 of the
-// level image.
+// Called by RenderFrame on the level paths (smooth_levels.h), after LoadRingLevels and in place
+// of ComposeStatic: the same 238 draws and the same slices, read from `table` as levels into the
+// level sums of rows 1 to 238.
 void ComposeStaticLevels(const LevelTable& table);
 
 // Copies `words` words (at least 16) to a composed row.
@@ -34,8 +34,4 @@ void CopyWordsPlain(Pixel565* to, const Pixel565* from, std::size_t words);
 // VectorPathSupported(VectorPath::AVX2). Only builds with the AVX2 path have it.
 #if defined(TVSTATIC_HAVE_AVX2)
 void CopyWordsAvx2(Pixel565* to, const Pixel565* from, std::size_t words);
-
-// In compose_avx2.cpp: the 318 levels of a composed row, to a destination aligned to 32 bytes.
-// Call it only when VectorPathSupported(VectorPath::AVX2).
-void CopyRowLevelsAvx2(std::uint8_t* to, const std::uint8_t* from);
 #endif

@@ -5,7 +5,6 @@
 
 #if defined(TVSTATIC_HAVE_AVX2)
 #include "noise/avx2_words.h"
-#include "noise/static_area.h"
 
 #include <cstdint>
 
@@ -22,17 +21,6 @@ void CopyWordsAvx2(Pixel565* to, const Pixel565* from, std::size_t words)
                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
-}
-
-void CopyRowLevelsAvx2(std::uint8_t* to, const std::uint8_t* from)
-{
-    constexpr int BYTES = STATIC_COLUMNS;
-    int at = 0;
-    for (; at + 32 <= BYTES; at += 32)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(to + at),
-                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + BYTES - 32),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + BYTES - 32)));
 }
 
 #endif // TVSTATIC_HAVE_AVX2

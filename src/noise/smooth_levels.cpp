@@ -1,5 +1,5 @@
-// The level image, the ring check, the scalar conversion of a surface to levels, and the
-// smoothing on levels one pixel at a time.
+// The level sums and the ring's levels, the ring check, the level sums of a whole surface, and
+// the smoothing on levels one pixel at a time.
 #include "noise/smooth_levels.h"
 
 #include "noise/static_area.h"
@@ -7,13 +7,16 @@
 
 #include <cstddef>
 
-alignas(64) std::uint8_t g_levelImage[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES]{};
+alignas(64) std::uint8_t g_levelSums[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES]{};
+RingLevels g_ringLevels{};
 
 namespace
 {
 
 constexpr int RING_LAST_ROW = STATIC_LAST_ROW + 1;
 constexpr int RING_LAST_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
+// What a row add covers: columns 1 to 320 of a row of sums.
+constexpr int ROW_ADD_BYTES = 320;
 
 // Zero when the word's quarter is its level times 0x0841, as every table word's is.
 unsigned LevelMismatch(Pixel565 word)
@@ -21,11 +24,11 @@ unsigned LevelMismatch(Pixel565 word)
     return static_cast<unsigned>(Quarter(word) ^ (LevelOfWord(word) * GREY_STEP));
 }
 
-// Converts one word, giving its mismatch.
-unsigned LoadLevel(const Pixel565* surface, int pitch, int x, int y)
+// Converts one word into `level`, giving its mismatch.
+unsigned LoadLevel(const Pixel565* surface, int pitch, int x, int y, std::uint8_t& level)
 {
     const Pixel565 word = surface[static_cast<std::ptrdiff_t>(y) * pitch + x];
-    g_levelImage[y][LEVEL_COLUMN_0 + x] = LevelOfWord(word);
+    level = LevelOfWord(word);
     return LevelMismatch(word);
 }
 
@@ -35,8 +38,8 @@ bool LoadRingColumnLevels(const Pixel565* surface, int pitch)
 {
     unsigned mismatch = 0;
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-        mismatch |=
-            LoadLevel(surface, pitch, 0, y) | LoadLevel(surface, pitch, RING_LAST_COLUMN, y);
+        mismatch |= LoadLevel(surface, pitch, 0, y, g_ringLevels.left[y]) |
+                    LoadLevel(surface, pitch, RING_LAST_COLUMN, y, g_ringLevels.right[y]);
     return mismatch == 0;
 }
 
@@ -48,36 +51,75 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
 #endif
     unsigned mismatch = 0;
     for (int x = 0; x <= RING_LAST_COLUMN; ++x)
-        mismatch |= LoadLevel(surface, pitch, x, 0) | LoadLevel(surface, pitch, x, RING_LAST_ROW);
+        mismatch |= LoadLevel(surface, pitch, x, 0, g_ringLevels.top[x]) |
+                    LoadLevel(surface, pitch, x, RING_LAST_ROW, g_ringLevels.bottom[x]);
     return LoadRingColumnLevels(surface, pitch) && mismatch == 0;
+}
+
+void AddLevelRowsPlain(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)
+{
+    for (int i = 0; i < ROW_ADD_BYTES; ++i)
+        to[i] = static_cast<std::uint8_t>(a[i] + b[i]);
+}
+
+LevelRowAdd LevelRowAddFor([[maybe_unused]] VectorPath path)
+{
+#if defined(TVSTATIC_HAVE_AVX2)
+    if (PathHasAvx2(path))
+        return AddLevelRowsAvx2;
+#endif
+    return AddLevelRowsPlain;
+}
+
+void WriteLevelSumsRow(int y, const std::uint8_t* levels, const std::uint8_t* below,
+                       LevelRowAdd add)
+{
+    // sums[i] is column i + 1; the right neighbour of column i + 1 is levels[i + 1].
+    std::uint8_t* sums = g_levelSums[y] + LEVEL_COLUMN_0 + STATIC_FIRST_COLUMN;
+    constexpr int LAST = STATIC_COLUMNS - 1;
+    add(sums, below, levels + 1);
+    sums[LAST] = static_cast<std::uint8_t>(below[LAST] + g_ringLevels.right[y]);
+    sums[0] = static_cast<std::uint8_t>(sums[0] + g_ringLevels.left[y]);
+    if (y == STATIC_FIRST_ROW)
+        add(sums, sums, g_ringLevels.top + STATIC_FIRST_COLUMN);
 }
 
 bool LoadSurfaceLevels(const Pixel565* surface, int pitch)
 {
     if (!LoadRingLevels(surface, pitch))
         return false;
+    // The composed rows' levels from column 1 on, with room for the bytes a row add reads.
+    static std::uint8_t s_levels[STATIC_LAST_ROW + 1][ROW_ADD_BYTES + 16];
     unsigned mismatch = 0;
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
         for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
-            mismatch |= LoadLevel(surface, pitch, x, y);
+            mismatch |= LoadLevel(surface, pitch, x, y, s_levels[y][x - STATIC_FIRST_COLUMN]);
+    const LevelRowAdd add = LevelRowAddFor(ActiveVectorPath());
+    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
+    {
+        const std::uint8_t* below =
+            y < STATIC_LAST_ROW ? s_levels[y + 1] : g_ringLevels.bottom + STATIC_FIRST_COLUMN;
+        WriteLevelSumsRow(y, s_levels[y], below, add);
+    }
     return mismatch == 0;
 }
 
 void SmoothStaticLevelsPlain(Pixel565* surface, int pitch)
 {
-    // A pixel's quarter level: its level while old, its sum >> 2 once smoothed. The smoothed
-    // quarters replace the levels in place, as the words do in SmoothStaticReference.
+    // The quarters of the smoothed row above, by column; the ring's count zero, its levels being
+    // in the sums already.
+    std::uint8_t above[RING_LAST_COLUMN]{};
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
     {
-        std::uint8_t* row = g_levelImage[y] + LEVEL_COLUMN_0;
-        const std::uint8_t* above = g_levelImage[y - 1] + LEVEL_COLUMN_0;
-        const std::uint8_t* below = g_levelImage[y + 1] + LEVEL_COLUMN_0;
+        const std::uint8_t* sums = g_levelSums[y] + LEVEL_COLUMN_0;
         Pixel565* out = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+        unsigned left = 0;
         for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
         {
-            const int sum = below[x] + above[x] + row[x - 1] + row[x + 1];
+            const unsigned sum = sums[x] + above[x] + left;
             out[x] = static_cast<Pixel565>(sum * GREY_STEP);
-            row[x] = static_cast<std::uint8_t>(sum >> 2);
+            left = sum >> 2;
+            above[x] = static_cast<std::uint8_t>(left);
         }
     }
 }

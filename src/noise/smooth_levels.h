@@ -1,4 +1,4 @@
-// The frame on levels: the level image the composition fills and the smoothing reads, the check
+// The frame on levels: the level sums the composition fills and the smoothing reads, the check
 // that a work surface's ring can take part, and the smoothing in byte lanes.
 //
 // Every word a frame composes is a noise table word, whose quarter is (w >> 13) x 0x0841 (see
@@ -14,19 +14,35 @@
 
 #include <cstdint>
 
-// The level image: rows 0 to 239 of the work surface, one byte a pixel, column x of row y at
-// g_levelImage[y][LEVEL_COLUMN_0 + x]. The bytes before column 0 are zero and are never written;
-// the rows past 239 and the bytes past column 319 are read by lanes whose results are not kept.
+// The level sums: for each composed pixel, the part of its smoothed sum that no other pixel's
+// smoothing changes. Row y, column x (rows 1 to 238, columns 1 to 318) at
+// g_levelSums[y][LEVEL_COLUMN_0 + x] holds the level below plus the level to the right, plus the
+// ring's level above in row 1 and the ring's level to the left in column 1; with those, a
+// smoothed pixel is its level sum + quarter(smoothed pixel above) + quarter(smoothed pixel
+// left), the quarters of the ring counting zero. The bytes before column 1 are zero and are
+// never written; the bytes past column 318 and the rows past 238 are read by lanes whose results
+// are not kept.
 constexpr int LEVEL_COLUMN_0 = 127;
 constexpr int LEVEL_ROW_BYTES = 448;
 constexpr int LEVEL_IMAGE_ROWS = 260;
-alignas(64) extern std::uint8_t g_levelImage[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES];
+alignas(64) extern std::uint8_t g_levelSums[LEVEL_IMAGE_ROWS][LEVEL_ROW_BYTES];
 
-// Called by RenderFrame on the level paths, before the composition. Puts the levels of the ring
-// (rows 0 and 239, columns 0 and 319) into the level image and returns true when every ring
-// word w has the quarter (w >> 13) x 0x0841; otherwise the frame must take the word forms. The
-// ring is checked every frame: it costs about half a microsecond, and nothing then depends on
-// knowing when a surface was made or what else may have written to it.
+// The levels of the work surface's ring, by column for rows 0 and 239 and by row for columns 0
+// and 319. Each array has room for the 320 bytes a vector of a row's sums reads past its start.
+struct RingLevels
+{
+    alignas(64) std::uint8_t top[384];
+    alignas(64) std::uint8_t bottom[384];
+    alignas(64) std::uint8_t left[256];
+    alignas(64) std::uint8_t right[256];
+};
+extern RingLevels g_ringLevels;
+
+// Called by RenderFrame on the level paths, before the composition. Puts the ring's levels into
+// g_ringLevels and returns true when every ring word w has the quarter (w >> 13) x 0x0841;
+// otherwise the frame must take the word forms. The ring is checked every frame: it costs about
+// half a microsecond, and nothing then depends on knowing when a surface was made or what else
+// may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
 // The same for columns 0 and 319 of rows 1 to 238 alone: for LoadRingLevelsAvx2, whose rows are
@@ -36,15 +52,32 @@ bool LoadRingColumnLevels(const Pixel565* surface, int pitch);
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
 #endif
 
-// For tests and benchmarks: the levels of all of rows 0 to 239, columns 0 to 319 of a surface
-// into the level image, as if a frame had composed them, and true when every word there has the
-// quarter (w >> 13) x 0x0841.
+// Adds 320 bytes: to[i] = a[i] + b[i]. `to` may be `a`. Used for a row of level sums.
+using LevelRowAdd = void (*)(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
+
+// The row add on `path`: AddLevelRowsAvx2 on the AVX2 paths, AddLevelRowsPlain elsewhere.
+LevelRowAdd LevelRowAddFor(VectorPath path);
+void AddLevelRowsPlain(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
+#if defined(TVSTATIC_HAVE_AVX2)
+void AddLevelRowsAvx2(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
+#endif
+
+// Row y (1 to 238) of the level sums, from the levels of columns 1 to 321 of row y (`levels`)
+// and of row y + 1 (`below`; for row 238, g_ringLevels.bottom + 1) and the ring levels. Both
+// must have 321 readable bytes; only the levels of columns 1 to 318 of `below` and 2 to 318 of
+// `levels` are used.
+void WriteLevelSumsRow(int y, const std::uint8_t* levels, const std::uint8_t* below,
+                       LevelRowAdd add);
+
+// For tests and benchmarks: the ring check, then the level sums of the words in rows 1 to 238,
+// columns 1 to 318 of a surface, as if a frame had composed them; true when every word of rows 0
+// to 239, columns 0 to 319 has the quarter (w >> 13) x 0x0841.
 bool LoadSurfaceLevels(const Pixel565* surface, int pitch);
 
-// Called by RenderFrame after ComposeStaticLevels:
-// writes to rows 1 to 238, columns 1 to 318 of the surface the words SmoothStaticReference would
-// leave there, given a level image whose ring and composed area hold the surface's levels. Uses
-// the rows of the level image as scratch. Nothing outside those words of the surface is written.
+// Called by RenderFrame after ComposeStaticLevels: writes to rows 1 to 238, columns 1 to 318 of
+// the surface the words SmoothStaticReference would leave there, given level sums made from the
+// surface's ring and composed words. Reads the level sums, never writes them; nothing outside
+// those words of the surface is written.
 void SmoothStaticLevels(Pixel565* surface, int pitch);
 
 // The smoothing on levels one pixel at a time: what SmoothStaticLevels takes where the build

@@ -3,9 +3,9 @@
 //
 // The method is the word wavefront's (smooth.cpp, smooth_strips.h) with one byte a pixel: lane r
 // of a strip works on column t - 2r at step t, so that lane r finds its left neighbour in its own
-// lane one step back and its upper neighbour in lane r - 1 two steps back. A new level is
-// B + q(above) + q(left), with B = level below + level right taken straight from the level
-// image, and q(s) = s >> 2. Sums stay below 29, so no byte carries. The word form needs two
+// lane one step back and its upper neighbour in lane r - 1 two steps back. A new sum is the
+// pixel's level sum (smooth_levels.h) + q(above) + q(left), with q(s) = s >> 2. Sums stay below
+// 29, so no byte carries. The word form needs two
 // more steps across the halves of a register; here the slower shift across them has the time of
 // two steps (each bound by the chain of add, shift and mask) and stays off that chain.
 #include "noise/smooth_levels.h"
@@ -26,7 +26,6 @@ constexpr int LANES = 32;
 constexpr int HALF_LANES = 16;
 using Strip = LevelStrip<LANES>;
 constexpr int STRIP_STEPS = Strip::STRIP_STEPS;
-constexpr int EARLY_STEPS = Strip::EARLY_STEPS;
 
 // The quarter of thirty-two sums: a 16-bit shift carries two bits of each byte's
 // neighbour into bits 6 and 7, and the mask drops them.
@@ -91,28 +90,20 @@ __attribute__((always_inline)) inline __m256i StepLevels(__m256i b, __m256i& q1,
 }
 
 // Rows r and r + 16 share register r, one in each half.
-template <int Lane> inline __m256i LoadRowPair(int firstRow, int step, bool early)
+template <int Lane> inline __m256i LoadRowPair(const std::uint8_t* sums, const std::uint8_t* above)
 {
-    if (early)
-        return _mm256_inserti128_si256(
-            _mm256_castsi128_si256(
-                _mm_load_si128(reinterpret_cast<const __m128i*>(&Strip::s_earlyB[Lane][step]))),
-            _mm_load_si128(
-                reinterpret_cast<const __m128i*>(&Strip::s_earlyB[Lane + HALF_LANES][step])),
-            1);
-    return _mm256_inserti128_si256(
-        _mm256_castsi128_si256(LaneB<Lane>(firstRow, step - SkewOfLane(Lane))),
-        LaneB<Lane + HALF_LANES>(firstRow, step - SkewOfLane(Lane + HALF_LANES)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(LaneSums<Lane>(sums, above)),
+                                   LaneSums<Lane + HALF_LANES>(sums, above), 1);
 }
 
 template <int... Lanes>
-inline void LoadBlock(__m256i (&m)[16], int firstRow, int step, bool early,
+inline void LoadBlock(__m256i (&m)[16], const std::uint8_t* sums, const std::uint8_t* above,
                       std::integer_sequence<int, Lanes...>)
 {
-    ((m[Lanes] = LoadRowPair<Lanes>(firstRow, step, early)), ...);
+    ((m[Lanes] = LoadRowPair<Lanes>(sums, above)), ...);
 }
 
-void RunStrip(int firstRow)
+void RunStrip(const std::uint8_t* sums, const std::uint8_t* above)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i q1 = zero;
@@ -120,7 +111,7 @@ void RunStrip(int firstRow)
     for (int step = 0; step < STRIP_STEPS; step += 16)
     {
         __m256i m[16];
-        LoadBlock(m, firstRow, step, step < EARLY_STEPS, std::make_integer_sequence<int, 16>{});
+        LoadBlock(m, sums + step, above + step, std::make_integer_sequence<int, 16>{});
         TransposeHalves16x16(m);
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
@@ -137,11 +128,33 @@ void RunStrip(int firstRow)
     }
 }
 
+// Sixteen sums from x on as words s x 0x0841.
+inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
+{
+    const __m256i wide = _mm256_cvtepu8_epi16(Load128(sums + x));
+    Store256(row + x, _mm256_mullo_epi16(wide, _mm256_set1_epi16(static_cast<short>(GREY_STEP))));
+}
+
+// Columns 1 to 318 of a row from its sums. Past the first sixteen the stores are aligned to the
+// surface (one that crosses a cache line costs about twice); the last sixteen overlap the ones
+// before.
+void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
+{
+    StoreWords(row, sums, STATIC_FIRST_COLUMN);
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((32 - (address & 31u)) & 31u) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += 16;
+    for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
+        StoreWords(row, sums, x);
+    StoreWords(row, sums, RIGHT_RING_COLUMN - 16);
+}
+
 } // namespace
 
 void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
 }
 
 namespace
@@ -162,12 +175,12 @@ inline void LoadSixteenLevels(const Pixel565* words, std::uint8_t* levels, __m25
     _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), _mm256_castsi256_si128(packed));
 }
 
-// Columns `first` to `last` of row y (at least sixteen); the last sixteen may overlap.
-inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, int first, int last,
-                          __m256i& mismatch)
+// Columns `first` to `last` of row y (at least sixteen) into `levels`, by column; the last
+// sixteen may overlap.
+inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, std::uint8_t* levels,
+                          int first, int last, __m256i& mismatch)
 {
     const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-    std::uint8_t* levels = g_levelImage[y] + LEVEL_COLUMN_0;
     int x = first;
     for (; x + 16 <= last + 1; x += 16)
         LoadSixteenLevels(row + x, levels + x, mismatch);
@@ -180,10 +193,22 @@ inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, int first, 
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
 {
     __m256i mismatch = _mm256_setzero_si256();
-    LoadRowLevels(surface, pitch, 0, 0, RIGHT_RING_COLUMN, mismatch);
-    LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, 0, RIGHT_RING_COLUMN, mismatch);
+    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, 0, RIGHT_RING_COLUMN, mismatch);
+    LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, g_ringLevels.bottom, 0, RIGHT_RING_COLUMN,
+                  mismatch);
     const bool columnsMatch = LoadRingColumnLevels(surface, pitch);
     return columnsMatch && _mm256_testz_si256(mismatch, mismatch) != 0;
+}
+
+void AddLevelRowsAvx2(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)
+{
+    for (int i = 0; i < 320; i += 32)
+    {
+        const __m256i sum =
+            _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), sum);
+    }
 }
 
 #endif // TVSTATIC_HAVE_AVX2

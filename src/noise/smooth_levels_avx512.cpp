@@ -26,7 +26,6 @@ constexpr int LANES = 64;
 constexpr int QUARTER_LANES = 16;
 using Strip = LevelStrip<LANES>;
 constexpr int STRIP_STEPS = Strip::STRIP_STEPS;
-constexpr int EARLY_STEPS = Strip::EARLY_STEPS;
 
 // The quarter of sixty-four sums: a 16-bit shift carries two bits of each byte's neighbour into
 // bits 6 and 7, and the mask drops them.
@@ -90,56 +89,32 @@ __attribute__((always_inline)) inline __m512i StepLevels(__m512i b, __m512i& q1,
 }
 
 // Rows r, r + 16, r + 32 and r + 48 share register r, one in each quarter.
-template <int Lane> inline __m128i EarlyB(int step)
+template <int Lane> inline __m512i LoadRowQuad(const std::uint8_t* sums, const std::uint8_t* above)
 {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(&Strip::s_earlyB[Lane][step]));
-}
-
-template <int Lane> inline __m128i LateB(int firstRow, int step)
-{
-    return LaneB<Lane>(firstRow, step - SkewOfLane(Lane));
-}
-
-// Two 256-bit halves as one register, low first.
-inline __m512i JoinHalves(__m256i low, __m256i high)
-{
+    constexpr int Q = QUARTER_LANES;
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(LaneSums<Lane>(sums, above)),
+                                                LaneSums<Lane + Q>(sums, above), 1);
+    const __m256i high =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(LaneSums<Lane + 2 * Q>(sums, above)),
+                                LaneSums<Lane + 3 * Q>(sums, above), 1);
     return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 
-template <int Lane> inline __m512i LoadRowQuad(int firstRow, int step, bool early)
-{
-    constexpr int Q = QUARTER_LANES;
-    if (early)
-    {
-        const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(EarlyB<Lane>(step)),
-                                                    EarlyB<Lane + Q>(step), 1);
-        const __m256i high = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(EarlyB<Lane + 2 * Q>(step)), EarlyB<Lane + 3 * Q>(step), 1);
-        return JoinHalves(low, high);
-    }
-    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(LateB<Lane>(firstRow, step)),
-                                                LateB<Lane + Q>(firstRow, step), 1);
-    const __m256i high =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(LateB<Lane + 2 * Q>(firstRow, step)),
-                                LateB<Lane + 3 * Q>(firstRow, step), 1);
-    return JoinHalves(low, high);
-}
-
 template <int... Lanes>
-inline void LoadBlock(__m512i (&m)[16], int firstRow, int step, bool early,
+inline void LoadBlock(__m512i (&m)[16], const std::uint8_t* sums, const std::uint8_t* above,
                       std::integer_sequence<int, Lanes...>)
 {
-    ((m[Lanes] = LoadRowQuad<Lanes>(firstRow, step, early)), ...);
+    ((m[Lanes] = LoadRowQuad<Lanes>(sums, above)), ...);
 }
 
-void RunStrip(int firstRow)
+void RunStrip(const std::uint8_t* sums, const std::uint8_t* above)
 {
     __m512i q1 = _mm512_setzero_si512();
     __m512i q2 = q1;
     for (int step = 0; step < STRIP_STEPS; step += 16)
     {
         __m512i m[16];
-        LoadBlock(m, firstRow, step, step < EARLY_STEPS, std::make_integer_sequence<int, 16>{});
+        LoadBlock(m, sums + step, above + step, std::make_integer_sequence<int, 16>{});
         TransposeQuarters16x16(m);
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
@@ -162,11 +137,32 @@ void RunStrip(int firstRow)
     }
 }
 
+// Columns 1 to 318 of a row from its sums, 32 words a store: from the 64-byte boundary at or
+// before column 1, each block masked to the columns that are the row's.
+void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
+{
+    const __m512i greyStep = _mm512_set1_epi16(static_cast<short>(GREY_STEP));
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN - static_cast<int>((address & 63u) / sizeof(Pixel565));
+    for (; x < RIGHT_RING_COLUMN; x += 32)
+    {
+        std::uint32_t columns = ~0u;
+        if (x < STATIC_FIRST_COLUMN)
+            columns &= ~0u << (STATIC_FIRST_COLUMN - x);
+        if (x + 32 > RIGHT_RING_COLUMN)
+            columns &= ~0u >> (x + 32 - RIGHT_RING_COLUMN);
+        const __m512i levels = _mm512_maskz_loadu_epi8(columns, sums + x);
+        const __m512i words =
+            _mm512_mullo_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(levels)), greyStep);
+        _mm512_mask_storeu_epi16(row + x, columns, words);
+    }
+}
+
 } // namespace
 
 void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
 }
 
 #endif // TVSTATIC_HAVE_AVX512
