@@ -137,25 +137,28 @@ void RunStrip(const std::uint8_t* sums, const std::uint8_t* above)
     }
 }
 
-// Columns 1 to 318 of a row from its sums, 32 words a store: from the 64-byte boundary at or
-// before column 1, each block masked to the columns that are the row's.
+// Thirty-two sums from x on as words s x 0x0841.
+inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
+{
+    const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + x));
+    const __m512i words = _mm512_mullo_epi16(_mm512_cvtepu8_epi16(levels),
+                                             _mm512_set1_epi16(static_cast<short>(GREY_STEP)));
+    _mm512_storeu_si512(row + x, words);
+}
+
+// Columns 1 to 318 of a row from its sums. Past the first 32 the stores are aligned to the
+// surface's 64-byte lines; the last 32 overlap the ones before. (Masked stores that would avoid
+// the overlap cost more than the overlap.)
 void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 {
-    const __m512i greyStep = _mm512_set1_epi16(static_cast<short>(GREY_STEP));
+    StoreWords(row, sums, STATIC_FIRST_COLUMN);
     const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
-    int x = STATIC_FIRST_COLUMN - static_cast<int>((address & 63u) / sizeof(Pixel565));
-    for (; x < RIGHT_RING_COLUMN; x += 32)
-    {
-        std::uint32_t columns = ~0u;
-        if (x < STATIC_FIRST_COLUMN)
-            columns &= ~0u << (STATIC_FIRST_COLUMN - x);
-        if (x + 32 > RIGHT_RING_COLUMN)
-            columns &= ~0u >> (x + 32 - RIGHT_RING_COLUMN);
-        const __m512i levels = _mm512_maskz_loadu_epi8(columns, sums + x);
-        const __m512i words =
-            _mm512_mullo_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(levels)), greyStep);
-        _mm512_mask_storeu_epi16(row + x, columns, words);
-    }
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((64 - (address & 63u)) & 63u) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += 32;
+    for (; x + 32 <= RIGHT_RING_COLUMN; x += 32)
+        StoreWords(row, sums, x);
+    StoreWords(row, sums, RIGHT_RING_COLUMN - 32);
 }
 
 } // namespace
