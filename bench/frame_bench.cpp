@@ -217,6 +217,18 @@ void BM_ComposeStaticLevels(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeStaticLevels);
 
+// The ring check alone.
+void BM_LoadRingLevels(benchmark::State& state)
+{
+    Surface& surface = ComposedSurface();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(LoadRingLevels(surface.data(), WIDTH));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LoadRingLevels);
+
 void BM_SmoothStaticSse2(benchmark::State& state)
 {
     SmoothOn(state, VectorPath::SSE2);

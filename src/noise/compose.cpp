@@ -34,11 +34,13 @@ void ComposeStatic(Pixel565* surface, int pitch, const NoiseTable& table)
 
 void ComposeStaticLevels(const LevelTable& table)
 {
-    // A row's sums need the row below, so the 238 offsets are drawn first, in row order.
+    // A row's sums need the row below, so the 238 offsets are drawn first, in row order, in bulk:
+    // the same numbers and the same generator state after as 238 calls of NextRandom.
     constexpr int ROWS = STATIC_LAST_ROW - STATIC_FIRST_ROW + 1;
     std::uint32_t offsets[ROWS];
+    DrawRandomNumbers(offsets, ROWS);
     for (std::uint32_t& offset : offsets)
-        offset = NextRandom() % STATIC_OFFSET_RANGE;
+        offset %= STATIC_OFFSET_RANGE;
     const LevelRowAdd add = LevelRowAddFor(ActiveVectorPath());
     for (int row = 0; row < ROWS; ++row)
     {
