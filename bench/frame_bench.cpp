@@ -99,7 +99,7 @@ void RunFramesOn(benchmark::State& state, VectorPath path)
 }
 
 // The frame on words with the AVX2 forms: the composition writes words and the word-lane
-// wavefront smooths them. This is the path BM_RenderFrame takes by default.
+// wavefront smooths them. BM_RenderFrame takes the frame on levels wherever AVX2 is.
 void BM_RenderFrameWordPath(benchmark::State& state)
 {
     RunFramesOn(state, VectorPath::AVX2);

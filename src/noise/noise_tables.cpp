@@ -126,7 +126,9 @@ void FillUniformInBulk(bool avx2, NoiseTable& table)
     }
 }
 
-void FillLevelTables()
+} // namespace
+
+void MakeLevelTables()
 {
     for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
     {
@@ -137,15 +139,13 @@ void FillLevelTables()
     }
 }
 
-} // namespace
-
 void BuildNoiseTablesReference()
 {
     for (int level = 0; level < NOISE_TABLE_COUNT - 1; ++level)
         FillWithDarkTail(g_noiseTables[static_cast<std::size_t>(level)],
                          NOISE_UNIFORM_WORDS[level]);
     FillUniform(g_noiseTables[NOISE_TABLE_COUNT - 1]);
-    FillLevelTables();
+    MakeLevelTables();
 }
 
 void BuildNoiseTables()
@@ -161,5 +161,5 @@ void BuildNoiseTables()
         FillWithDarkTailInBulk(avx2, g_noiseTables[static_cast<std::size_t>(level)],
                                NOISE_UNIFORM_WORDS[level]);
     FillUniformInBulk(avx2, g_noiseTables[NOISE_TABLE_COUNT - 1]);
-    FillLevelTables();
+    MakeLevelTables();
 }

@@ -19,10 +19,15 @@ extern std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables;
 // Each noise table's words as levels, word for word: a table word w is a grey g x 0x0841 or one
 // of the dark words 0x0000, 0x0820 and 0x1040, and for all of them the smoothing's quarter of w
 // is (w >> 13) x 0x0841, so w >> 13 (0 to 7) is all the smoothing needs of it. Read by the
-// composition on levels (smooth_levels.h).
+// composition on levels (smooth_levels.h), which a frame takes in place of the words: the two
+// must agree. BuildNoiseTables makes both; whatever else writes a word table must call
+// MakeLevelTables before the next frame.
 using LevelTable = std::array<std::uint8_t, NOISE_TABLE_WORDS>;
 
 extern std::array<LevelTable, NOISE_TABLE_COUNT> g_levelTables;
+
+// Makes every level table again from its word table. Takes no draws.
+void MakeLevelTables();
 
 // The level of a table word.
 constexpr std::uint8_t LevelOfWord(Pixel565 word)

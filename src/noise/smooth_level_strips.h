@@ -35,8 +35,12 @@ constexpr std::ptrdiff_t LaneOffset(int lane)
 // The scratch rows of a strip of `Lanes` rows, and the sizes they follow from.
 template <int Lanes> struct LevelStrip
 {
-    // Steps of a strip: every column of the last lane, in whole blocks of sixteen.
-    static constexpr int STRIP_STEPS = (SkewOfLane(Lanes - 1) + RIGHT_RING_COLUMN + 15) / 16 * 16;
+    // Steps of a strip of `rows` rows: every column of its last lane, in whole blocks of sixteen.
+    static constexpr int StepsFor(int rows)
+    {
+        return (SkewOfLane(rows - 1) + RIGHT_RING_COLUMN + 15) / 16 * 16;
+    }
+    static constexpr int STRIP_STEPS = StepsFor(Lanes);
     // The quarters handed on cover columns 1 to 320, twenty blocks of sixteen.
     static constexpr int HANDED_COLUMNS = 320;
 
@@ -52,12 +56,12 @@ template <int Lanes> struct LevelStrip
     // Row r of a strip's results: the sum of column x at byte x + skew(r).
     alignas(64) static inline std::uint8_t s_sums[std::size_t{Lanes}][std::size_t{STRIP_STEPS}];
     // The quarters of the smoothed row above a strip, column x at LEVEL_COLUMN_0 + x, for its
-    // first lane; zero before column 1. The first strip reads s_noneAbove: its upper ring's
+    // first lane; zero before column 1. The first strip reads NONE_ABOVE: its upper ring's
     // levels are in its sums already.
     alignas(
         64) static inline std::uint8_t s_above[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
     alignas(64) static inline const std::uint8_t
-        s_noneAbove[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
+        NONE_ABOVE[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
 };
 
 inline __m128i Load128(const std::uint8_t* p)
@@ -87,11 +91,12 @@ template <int Lanes> inline void HandOnQuarters(const std::uint8_t* sums)
     }
 }
 
-// The whole smoothing in strips of `Lanes` rows: `runStrip(sums, above)` runs one into
+// The whole smoothing in strips of `Lanes` rows: `runStrip(sums, above, steps)` runs one into
 // LevelStrip<Lanes>::s_sums from the level sums of its first row and the row of quarters above
-// it, and `writeRow(surface row, sums by column)` widens a finished row into the surface. Lanes
-// past row 238 in the last strip run on whatever their rows hold and are not kept: no lane
-// depends on a lane below it, nor a column on one to its right.
+// it, for as many steps as its rows need, and `writeRow(surface row, sums by column)` widens a
+// finished row into the surface. Lanes past row 238 in the last strip run on whatever their rows
+// hold and are not kept: no lane depends on a lane below it, nor a column on one to its right. The
+// last strip stops when its last kept lane is done.
 template <int Lanes, typename RunStrip, typename WriteRow>
 void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteRow writeRow)
 {
@@ -101,8 +106,9 @@ void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteR
         const int left = STATIC_LAST_ROW + 1 - firstRow;
         const int rows = left < Lanes ? left : Lanes;
         runStrip(g_levelSums[firstRow] + LEVEL_COLUMN_0,
-                 (firstRow == STATIC_FIRST_ROW ? Strip::s_noneAbove : Strip::s_above) +
-                     LEVEL_COLUMN_0);
+                 (firstRow == STATIC_FIRST_ROW ? Strip::NONE_ABOVE : Strip::s_above) +
+                     LEVEL_COLUMN_0,
+                 Strip::StepsFor(rows));
         for (int lane = 0; lane < rows; ++lane)
             writeRow(surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
                      Strip::s_sums[lane] + SkewOfLane(lane));

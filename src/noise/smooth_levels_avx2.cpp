@@ -25,7 +25,6 @@ namespace
 constexpr int LANES = 32;
 constexpr int HALF_LANES = 16;
 using Strip = LevelStrip<LANES>;
-constexpr int STRIP_STEPS = Strip::STRIP_STEPS;
 
 // The quarter of thirty-two sums: a 16-bit shift carries two bits of each byte's
 // neighbour into bits 6 and 7, and the mask drops them.
@@ -103,12 +102,12 @@ inline void LoadBlock(__m256i (&m)[16], const std::uint8_t* sums, const std::uin
     ((m[Lanes] = LoadRowPair<Lanes>(sums, above)), ...);
 }
 
-void RunStrip(const std::uint8_t* sums, const std::uint8_t* above)
+void RunStrip(const std::uint8_t* sums, const std::uint8_t* above, int steps)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i q1 = zero;
     __m256i q2 = zero;
-    for (int step = 0; step < STRIP_STEPS; step += 16)
+    for (int step = 0; step < steps; step += 16)
     {
         __m256i m[16];
         LoadBlock(m, sums + step, above + step, std::make_integer_sequence<int, 16>{});

@@ -25,7 +25,6 @@ namespace
 constexpr int LANES = 64;
 constexpr int QUARTER_LANES = 16;
 using Strip = LevelStrip<LANES>;
-constexpr int STRIP_STEPS = Strip::STRIP_STEPS;
 
 // The quarter of sixty-four sums: a 16-bit shift carries two bits of each byte's neighbour into
 // bits 6 and 7, and the mask drops them.
@@ -107,11 +106,11 @@ inline void LoadBlock(__m512i (&m)[16], const std::uint8_t* sums, const std::uin
     ((m[Lanes] = LoadRowQuad<Lanes>(sums, above)), ...);
 }
 
-void RunStrip(const std::uint8_t* sums, const std::uint8_t* above)
+void RunStrip(const std::uint8_t* sums, const std::uint8_t* above, int steps)
 {
     __m512i q1 = _mm512_setzero_si512();
     __m512i q2 = q1;
-    for (int step = 0; step < STRIP_STEPS; step += 16)
+    for (int step = 0; step < steps; step += 16)
     {
         __m512i m[16];
         LoadBlock(m, sums + step, above + step, std::make_integer_sequence<int, 16>{});

@@ -1,6 +1,8 @@
 // The processor probe and the one active path.
 #include "noise/vector_paths.h"
 
+#include <initializer_list>
+
 namespace
 {
 
@@ -27,15 +29,11 @@ bool CpuHasAvx512bw()
 #endif
 }
 
-// The level paths are left to SetVectorPath for now: they are exact only while the level tables
-// match the word tables, which holds for tables made by BuildNoiseTables but not for tables
-// written any other way, and their frame is not yet fast enough to be worth that condition.
 VectorPath FastestSupportedPath()
 {
-    if (VectorPathSupported(VectorPath::AVX2))
-        return VectorPath::AVX2;
-    if (VectorPathSupported(VectorPath::SSE2))
-        return VectorPath::SSE2;
+    for (VectorPath path : {VectorPath::AVX512_LEVELS, VectorPath::AVX2_LEVELS, VectorPath::SSE2})
+        if (VectorPathSupported(path))
+            return path;
     return VectorPath::SCALAR;
 }
 

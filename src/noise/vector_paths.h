@@ -20,11 +20,12 @@
 // that need no vector unit: the table fill from numbers drawn in bulk; the smoothing and the row
 // copy have no such form and take the reference. SSE2 adds the smoothing's SSE2 wavefront. AVX2
 // has the AVX2 wavefront, the generator and table words eight and sixteen at a time, and the
-// AVX2 row copy. AVX2_LEVELS is AVX2 with the frame on levels: the composition copies rows of
-// the level tables and the smoothing runs in byte lanes (smooth_levels.h), wherever the work
-// surface's ring allows it; elsewhere it takes the AVX2 forms. AVX512_LEVELS is AVX2_LEVELS with
-// the byte-lane smoothing in AVX-512BW registers. Every path gives the same words and leaves the
-// generator in the same state.
+// AVX2 row copy; it stays as the word path of AVX2 processors for tests and benchmarks.
+// AVX2_LEVELS is AVX2 with the frame on levels: the composition reads the level tables into level
+// sums and the smoothing runs in byte lanes (smooth_levels.h), wherever the work surface's ring
+// allows it; elsewhere it takes the AVX2 forms. AVX512_LEVELS is AVX2_LEVELS with the byte-lane
+// smoothing in AVX-512BW registers. Every path gives the same words and leaves the generator in
+// the same state.
 enum class VectorPath
 {
     PLAIN,
@@ -50,10 +51,9 @@ constexpr bool PathReadsLevels(VectorPath path)
 // True when this build has the path and the processor can run it. PLAIN and SCALAR always can.
 bool VectorPathSupported(VectorPath path);
 
-// Called by SmoothStatic, ComposeStatic, BuildNoiseTables and DrawRandomNumbers: the path they
-// take, the fastest supported word path (AVX2, SSE2 or SCALAR; the level paths only when chosen)
-// unless SetVectorPath chose another. The processor is probed on
-// the first call.
+// Called by RenderFrame, the smoothing, the composition, BuildNoiseTables and DrawRandomNumbers:
+// the path they take, the fastest supported one (AVX512_LEVELS, AVX2_LEVELS, SSE2 or SCALAR)
+// unless SetVectorPath chose another. The processor is probed on the first call.
 VectorPath ActiveVectorPath();
 
 // For tests and benchmarks: makes every step take `path`. An unsupported path is refused (the

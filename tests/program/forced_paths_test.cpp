@@ -16,15 +16,8 @@ using ForcedPaths = ProgramTest;
 TEST_F(ForcedPaths, EveryStepTakesTheForcedPath)
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
-    VectorPath expected = VectorPath::SCALAR;
-    if (forced == nullptr)
-    {
-        if (VectorPathSupported(VectorPath::SSE2))
-            expected = VectorPath::SSE2;
-        if (VectorPathSupported(VectorPath::AVX2))
-            expected = VectorPath::AVX2;
-    }
-    else
+    VectorPath expected = DefaultVectorPath();
+    if (forced != nullptr)
     {
         const std::string name = forced;
         expected = name == "sse2"            ? VectorPath::SSE2

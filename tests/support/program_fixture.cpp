@@ -120,6 +120,17 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
     return engine;
 }
 
+VectorPath DefaultVectorPath()
+{
+    if (VectorPathSupported(VectorPath::AVX512_LEVELS))
+        return VectorPath::AVX512_LEVELS;
+    if (VectorPathSupported(VectorPath::AVX2))
+        return VectorPath::AVX2_LEVELS;
+    if (VectorPathSupported(VectorPath::SSE2))
+        return VectorPath::SSE2;
+    return VectorPath::SCALAR;
+}
+
 RowCopy ExpectedRowCopy(VectorPath path)
 {
     if (!PathHasAvx2(path))

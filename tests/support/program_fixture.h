@@ -57,8 +57,13 @@ std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& eve
 void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
-// A path's name for a parameterised test: "Plain", "Scalar", "Sse2" or "Avx2".
+// A path's name for a parameterised test: "Plain", "Scalar", "Sse2", "Avx2", "Avx2Levels" or
+// "Avx512Levels".
 std::string VectorPathTestName(VectorPath path);
+
+// The path a run takes when none is forced: the frame on levels in AVX-512BW registers, else on
+// levels in AVX2 ones, else SSE2, else SCALAR, whichever the processor and build have first.
+VectorPath DefaultVectorPath();
 
 // The row copy the composition must take on `path`: the AVX2 one on AVX2 (null in builds that
 // have no AVX2 path, Windows and wasm), the plain one on every other path.

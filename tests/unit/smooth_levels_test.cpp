@@ -10,6 +10,7 @@
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -210,6 +211,32 @@ TEST_P(FrameOnLevels, GivesTheWordFramesWordsForEveryLevelSeedPitchAndStart)
                 if (HasFailure())
                     return;
             }
+}
+
+// Word tables written by anything but BuildNoiseTables (here every table word there is, in
+// runs) take their levels from MakeLevelTables, and the frames on levels follow them.
+TEST_P(FrameOnLevels, FollowsWordTablesWrittenElsewhereOnceTheirLevelsAreMade)
+{
+    std::mt19937 random(5u);
+    for (auto& table : g_noiseTables)
+    {
+        std::size_t i = 0;
+        while (i < table.size())
+        {
+            const Pixel565 word = RandomTableWord(random);
+            const std::size_t end = std::min(table.size(), i + 1 + random() % 40u);
+            for (; i < end; ++i)
+                table[i] = word;
+        }
+    }
+    MakeLevelTables();
+    LevelTestSurface surface(336, 5);
+    FillRingWithTableWords(surface, random);
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        ExpectFrameAsOnWords(surface, level, 31u);
+    }
 }
 
 // Frames follow each other over one surface, each composed over the last one's result.

@@ -17,11 +17,8 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     const VectorPath before = ActiveVectorPath();
     EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
-    // The level paths are taken only when chosen.
-    if (VectorPathSupported(VectorPath::AVX2))
-    {
-        EXPECT_EQ(before, VectorPath::AVX2);
-    }
+    // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too.
+    EXPECT_EQ(before, DefaultVectorPath());
     for (VectorPath path : EVERY_PATH)
     {
         ASSERT_TRUE(SetVectorPath(VectorPath::PLAIN));
