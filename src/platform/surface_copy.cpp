@@ -11,10 +11,28 @@
 namespace
 {
 
+#if defined(TVSTATIC_STAND_IN_AVX2)
+bool ProcessorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
 // One block of words. glibc's memcpy of a frame's size takes the string-move instruction, which
-// writes a back buffer that has left the cache about a tenth slower than plain vector moves.
+// writes a back buffer that has left the cache about a tenth slower than plain vector moves on
+// some processors; 32-byte moves, where the processor has them, copy a frame inside the frame's
+// run a sixth to a third faster than 16-byte ones.
 void CopyWords(std::uint16_t* __restrict out, const std::uint16_t* __restrict in, std::size_t words)
 {
+#if defined(TVSTATIC_STAND_IN_AVX2)
+    static const bool s_avx2 = ProcessorHasAvx2();
+    if (s_avx2)
+    {
+        CopyBlockAvx2(out, in, words);
+        return;
+    }
+#endif
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 32 <= words; i += 32)

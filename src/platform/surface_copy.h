@@ -18,3 +18,13 @@ void CopyKeyedRows(const std::uint16_t* in, int inPitch, std::uint16_t* out, int
 
 // Sets `words` words from `out` on to `value`. Called by Blt's colour fill, a row at a time.
 void FillWords(std::uint16_t* out, std::size_t words, std::uint16_t value);
+
+// Builds that carry the AVX2 block copy: x86-64 outside Windows, whose 64-bit gcc does not align
+// the stack for 32-byte spills.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define TVSTATIC_STAND_IN_AVX2 1
+// In surface_copy_avx2.cpp: one block of words in 32-byte moves. Call it only on a processor
+// with AVX2.
+void CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
+                   std::size_t words);
+#endif

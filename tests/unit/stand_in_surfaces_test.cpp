@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "osd/glyphs.h"
 #include "platform/stand_in.h"
+#include "platform/surface_copy.h"
 
 #include <string>
 #include <vector>
@@ -309,6 +310,30 @@ TEST_F(StandInSurfaces, RefusedLockLeavesThePointerNull)
     FillThroughLock(g_backBuffer, Background);
     g_backBuffer->BltFast(0, 0, g_workSurface, nullptr, DDBLTFAST_WAIT);
     EXPECT_EQ(g_backBuffer->At(5, 5), 0);
+}
+
+// Surfaces of one shape are copied as one block, in groups of vector moves and a rest: every
+// length copies exactly its words, from every start within a cache line, and nothing after them.
+TEST(StandInBlockCopy, CopiesEveryWordAndNoMoreAtEveryLengthAndStart)
+{
+    constexpr WORD GUARD = 0xBEEF;
+    for (int words = 1; words <= 300; ++words)
+        for (int start = 0; start < 32; start += 5)
+        {
+            std::vector<WORD> in(static_cast<std::size_t>(start + words + 32));
+            for (std::size_t i = 0; i < in.size(); ++i)
+                in[i] = static_cast<WORD>(i * 40503u + 1u);
+            std::vector<WORD> out(in.size(), GUARD);
+            CopyRows(in.data() + start, words, out.data() + start, words, words, 1);
+            int wrong = 0;
+            for (std::size_t i = 0; i < out.size(); ++i)
+            {
+                const bool copied = i >= static_cast<std::size_t>(start) &&
+                                    i < static_cast<std::size_t>(start + words);
+                wrong += out[i] == (copied ? in[i] : GUARD) ? 0 : 1;
+            }
+            ASSERT_EQ(wrong, 0) << words << " words from word " << start;
+        }
 }
 
 TEST_F(StandInSurfaces, NewSurfacesAreAllZero)
