@@ -33,37 +33,49 @@ inline __m256i QuarterLevels(__m256i sums)
     return _mm256_and_si256(_mm256_srli_epi16(sums, 2), _mm256_set1_epi8(7));
 }
 
-// Transposes 16 x 16 bytes within each 128-bit half: m[i] byte j becomes m[j] byte i.
-__attribute__((always_inline)) inline void TransposeHalves16x16(__m256i (&m)[16])
+// The first three of the four stages of a 16 x 16 byte transpose within each 128-bit half: a[k]
+// for k < 8 holds, in each half, bytes 0 to 7 of m[0] to m[7] at byte 2k of each (low qword) and
+// at byte 2k + 1 (high qword); a[8 + k] the same of m[8] to m[15].
+__attribute__((always_inline)) inline void TransposeToQwords(const __m256i (&m)[16],
+                                                             __m256i (&a)[16])
 {
-    __m256i a[16];
     __m256i b[16];
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
     {
-        a[2 * i] = _mm256_unpacklo_epi8(m[2 * i], m[2 * i + 1]);
-        a[2 * i + 1] = _mm256_unpackhi_epi8(m[2 * i], m[2 * i + 1]);
+        b[2 * i] = _mm256_unpacklo_epi8(m[2 * i], m[2 * i + 1]);
+        b[2 * i + 1] = _mm256_unpackhi_epi8(m[2 * i], m[2 * i + 1]);
     }
-    // b[4g + k]: rows 4g to 4g + 3, columns 4k to 4k + 3.
+    // a[4g + k]: rows 4g to 4g + 3, columns 4k to 4k + 3.
 #pragma GCC unroll 4
     for (int g = 0; g < 4; ++g)
     {
-        b[4 * g] = _mm256_unpacklo_epi16(a[4 * g], a[4 * g + 2]);
-        b[4 * g + 1] = _mm256_unpackhi_epi16(a[4 * g], a[4 * g + 2]);
-        b[4 * g + 2] = _mm256_unpacklo_epi16(a[4 * g + 1], a[4 * g + 3]);
-        b[4 * g + 3] = _mm256_unpackhi_epi16(a[4 * g + 1], a[4 * g + 3]);
+        a[4 * g] = _mm256_unpacklo_epi16(b[4 * g], b[4 * g + 2]);
+        a[4 * g + 1] = _mm256_unpackhi_epi16(b[4 * g], b[4 * g + 2]);
+        a[4 * g + 2] = _mm256_unpacklo_epi16(b[4 * g + 1], b[4 * g + 3]);
+        a[4 * g + 3] = _mm256_unpackhi_epi16(b[4 * g + 1], b[4 * g + 3]);
     }
-    // a[8h + 2k + e]: rows 8h to 8h + 7, columns 4k + 2e and 4k + 2e + 1.
+    // b[8h + 2k + e]: rows 8h to 8h + 7, columns 4k + 2e and 4k + 2e + 1.
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h)
     {
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
         {
-            a[8 * h + 2 * k] = _mm256_unpacklo_epi32(b[8 * h + k], b[8 * h + 4 + k]);
-            a[8 * h + 2 * k + 1] = _mm256_unpackhi_epi32(b[8 * h + k], b[8 * h + 4 + k]);
+            b[8 * h + 2 * k] = _mm256_unpacklo_epi32(a[8 * h + k], a[8 * h + 4 + k]);
+            b[8 * h + 2 * k + 1] = _mm256_unpackhi_epi32(a[8 * h + k], a[8 * h + 4 + k]);
         }
     }
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k)
+        a[k] = b[k];
+}
+
+// Transposes 16 x 16 bytes within each 128-bit half: m[i] byte j becomes m[j] byte i.
+__attribute__((always_inline)) inline void TransposeHalves16x16(__m256i (&m)[16])
+{
+    __m256i a[16];
+    TransposeToQwords(m, a);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
     {
@@ -102,6 +114,37 @@ inline void LoadBlock(__m256i (&m)[16], const std::uint8_t* sums, const std::uin
     ((m[Lanes] = LoadRowPair<Lanes>(sums, above)), ...);
 }
 
+// Eight sums of one lane, the low or the high qword of a half.
+inline void StoreEight(int lane, int step, __m128i half, bool high)
+{
+    auto* to = reinterpret_cast<double*>(&Strip::s_sums[lane][step]);
+    if (high)
+        _mm_storeh_pd(to, _mm_castsi128_pd(half));
+    else
+        _mm_storel_pd(to, _mm_castsi128_pd(half));
+}
+
+// The sixteen steps' sums into the strip's rows, one lane a row. The transpose stops a stage
+// short and stores eight bytes at a time: the first eight steps' pieces can go before the last
+// eight steps are transposed, which keeps the block within the sixteen registers.
+inline void StoreSums(const __m256i (&m)[16], int step)
+{
+    __m256i a[16];
+    TransposeToQwords(m, a);
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k)
+    {
+        const int lane = 2 * (k % 8);
+        const int at = step + 8 * (k / 8);
+        const __m128i low = _mm256_castsi256_si128(a[k]);
+        const __m128i high = _mm256_extracti128_si256(a[k], 1);
+        StoreEight(lane, at, low, false);
+        StoreEight(lane + 1, at, low, true);
+        StoreEight(lane + HALF_LANES, at, high, false);
+        StoreEight(lane + HALF_LANES + 1, at, high, true);
+    }
+}
+
 void RunStrip(const std::uint8_t* sums, const std::uint8_t* above, int steps)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -115,15 +158,7 @@ void RunStrip(const std::uint8_t* sums, const std::uint8_t* above, int steps)
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
             m[i] = StepLevels(m[i], q1, q2);
-        TransposeHalves16x16(m);
-#pragma GCC unroll 16
-        for (int lane = 0; lane < HALF_LANES; ++lane)
-        {
-            _mm_store_si128(reinterpret_cast<__m128i*>(&Strip::s_sums[lane][step]),
-                            _mm256_castsi256_si128(m[lane]));
-            _mm_store_si128(reinterpret_cast<__m128i*>(&Strip::s_sums[lane + HALF_LANES][step]),
-                            _mm256_extracti128_si256(m[lane], 1));
-        }
+        StoreSums(m, step);
     }
 }
 
