@@ -34,15 +34,6 @@ unsigned LoadLevel(const Pixel565* surface, int pitch, int x, int y, std::uint8_
 
 } // namespace
 
-bool LoadRingColumnLevels(const Pixel565* surface, int pitch)
-{
-    unsigned mismatch = 0;
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-        mismatch |= LoadLevel(surface, pitch, 0, y, g_ringLevels.left[y]) |
-                    LoadLevel(surface, pitch, RING_LAST_COLUMN, y, g_ringLevels.right[y]);
-    return mismatch == 0;
-}
-
 bool LoadRingLevels(const Pixel565* surface, int pitch)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
@@ -53,7 +44,10 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
     for (int x = 0; x <= RING_LAST_COLUMN; ++x)
         mismatch |= LoadLevel(surface, pitch, x, 0, g_ringLevels.top[x]) |
                     LoadLevel(surface, pitch, x, RING_LAST_ROW, g_ringLevels.bottom[x]);
-    return LoadRingColumnLevels(surface, pitch) && mismatch == 0;
+    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
+        mismatch |= LoadLevel(surface, pitch, 0, y, g_ringLevels.left[y]) |
+                    LoadLevel(surface, pitch, RING_LAST_COLUMN, y, g_ringLevels.right[y]);
+    return mismatch == 0;
 }
 
 void AddLevelRowsPlain(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)

@@ -45,9 +45,8 @@ extern RingLevels g_ringLevels;
 // may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
-// The same for columns 0 and 319 of rows 1 to 238 alone: for LoadRingLevelsAvx2, whose rows are
-// in vectors.
-bool LoadRingColumnLevels(const Pixel565* surface, int pitch);
+// In smooth_levels_avx2.cpp: the same sixteen words at a time; call it only when
+// VectorPathSupported(AVX2).
 #if defined(TVSTATIC_HAVE_AVX2)
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
 #endif

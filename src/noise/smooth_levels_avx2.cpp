@@ -230,8 +230,23 @@ bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
     LoadRowLevels(surface, pitch, 0, g_ringLevels.top, 0, RIGHT_RING_COLUMN, mismatch);
     LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, g_ringLevels.bottom, 0, RIGHT_RING_COLUMN,
                   mismatch);
-    const bool columnsMatch = LoadRingColumnLevels(surface, pitch);
-    return columnsMatch && _mm256_testz_si256(mismatch, mismatch) != 0;
+    // The side columns are gathered into rows first, so that their checks run sixteen at a time
+    // too; the words past row 238 stay zero, which passes.
+    constexpr int GATHERED = 240;
+    alignas(32) Pixel565 left[GATHERED]{};
+    alignas(32) Pixel565 right[GATHERED]{};
+    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
+    {
+        const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+        left[y] = row[0];
+        right[y] = row[RIGHT_RING_COLUMN];
+    }
+    for (int y = 0; y < GATHERED; y += 16)
+    {
+        LoadSixteenLevels(left + y, g_ringLevels.left + y, mismatch);
+        LoadSixteenLevels(right + y, g_ringLevels.right + y, mismatch);
+    }
+    return _mm256_testz_si256(mismatch, mismatch) != 0;
 }
 
 void AddLevelRowsAvx2(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)
