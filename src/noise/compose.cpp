@@ -41,11 +41,5 @@ void ComposeStaticLevels(const LevelTable& table)
     DrawRandomNumbers(offsets, ROWS);
     for (std::uint32_t& offset : offsets)
         offset %= STATIC_OFFSET_RANGE;
-    const LevelRowAdd add = LevelRowAddFor(ActiveVectorPath());
-    for (int row = 0; row < ROWS; ++row)
-    {
-        const std::uint8_t* below = row + 1 < ROWS ? table.data() + offsets[row + 1]
-                                                   : g_ringLevels.bottom + STATIC_FIRST_COLUMN;
-        WriteLevelSumsRow(STATIC_FIRST_ROW + row, table.data() + offsets[row], below, add);
-    }
+    WriteLevelSums(table.data(), offsets);
 }

@@ -2,6 +2,7 @@
 // the smoothing on levels one pixel at a time.
 #include "noise/smooth_levels.h"
 
+#include "noise/level_sums_rows.h"
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
@@ -15,8 +16,6 @@ namespace
 
 constexpr int RING_LAST_ROW = STATIC_LAST_ROW + 1;
 constexpr int RING_LAST_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
-// What a row add covers: columns 1 to 320 of a row of sums.
-constexpr int ROW_ADD_BYTES = 320;
 
 // Zero when the word's quarter is its level times 0x0841, as every table word's is.
 unsigned LevelMismatch(Pixel565 word)
@@ -50,32 +49,20 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
     return mismatch == 0;
 }
 
-void AddLevelRowsPlain(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)
-{
-    for (int i = 0; i < ROW_ADD_BYTES; ++i)
-        to[i] = static_cast<std::uint8_t>(a[i] + b[i]);
-}
-
-LevelRowAdd LevelRowAddFor([[maybe_unused]] VectorPath path)
+void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts)
 {
 #if defined(TVSTATIC_HAVE_AVX2)
-    if (PathHasAvx2(path))
-        return AddLevelRowsAvx2;
+    if (PathHasAvx2(ActiveVectorPath()))
+    {
+        WriteLevelSumsAvx2(levels, starts);
+        return;
+    }
 #endif
-    return AddLevelRowsPlain;
-}
-
-void WriteLevelSumsRow(int y, const std::uint8_t* levels, const std::uint8_t* below,
-                       LevelRowAdd add)
-{
-    // sums[i] is column i + 1; the right neighbour of column i + 1 is levels[i + 1].
-    std::uint8_t* sums = g_levelSums[y] + LEVEL_COLUMN_0 + STATIC_FIRST_COLUMN;
-    constexpr int LAST = STATIC_COLUMNS - 1;
-    add(sums, below, levels + 1);
-    sums[LAST] = static_cast<std::uint8_t>(below[LAST] + g_ringLevels.right[y]);
-    sums[0] = static_cast<std::uint8_t>(sums[0] + g_ringLevels.left[y]);
-    if (y == STATIC_FIRST_ROW)
-        add(sums, sums, g_ringLevels.top + STATIC_FIRST_COLUMN);
+    WriteLevelSumsWith(levels, starts,
+                       [](std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b) {
+                           for (int i = 0; i < LEVEL_ROW_ADD_BYTES; ++i)
+                               to[i] = static_cast<std::uint8_t>(a[i] + b[i]);
+                       });
 }
 
 bool LoadSurfaceLevels(const Pixel565* surface, int pitch)
@@ -83,18 +70,18 @@ bool LoadSurfaceLevels(const Pixel565* surface, int pitch)
     if (!LoadRingLevels(surface, pitch))
         return false;
     // The composed rows' levels from column 1 on, with room for the bytes a row add reads.
-    static std::uint8_t s_levels[STATIC_LAST_ROW + 1][ROW_ADD_BYTES + 16];
+    constexpr int STRIDE = LEVEL_ROW_ADD_BYTES + 16;
+    static std::uint8_t s_levels[STATIC_LAST_ROW][STRIDE];
+    std::uint32_t starts[STATIC_LAST_ROW];
     unsigned mismatch = 0;
     for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-        for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
-            mismatch |= LoadLevel(surface, pitch, x, y, s_levels[y][x - STATIC_FIRST_COLUMN]);
-    const LevelRowAdd add = LevelRowAddFor(ActiveVectorPath());
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
     {
-        const std::uint8_t* below =
-            y < STATIC_LAST_ROW ? s_levels[y + 1] : g_ringLevels.bottom + STATIC_FIRST_COLUMN;
-        WriteLevelSumsRow(y, s_levels[y], below, add);
+        std::uint8_t* row = s_levels[y - STATIC_FIRST_ROW];
+        starts[y - STATIC_FIRST_ROW] = static_cast<std::uint32_t>((y - STATIC_FIRST_ROW) * STRIDE);
+        for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
+            mismatch |= LoadLevel(surface, pitch, x, y, row[x - STATIC_FIRST_COLUMN]);
     }
+    WriteLevelSums(&s_levels[0][0], starts);
     return mismatch == 0;
 }
 

@@ -51,22 +51,14 @@ bool LoadRingLevels(const Pixel565* surface, int pitch);
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
 #endif
 
-// Adds 320 bytes: to[i] = a[i] + b[i]. `to` may be `a`. Used for a row of level sums.
-using LevelRowAdd = void (*)(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
-
-// The row add on `path`: AddLevelRowsAvx2 on the AVX2 paths, AddLevelRowsPlain elsewhere.
-LevelRowAdd LevelRowAddFor(VectorPath path);
-void AddLevelRowsPlain(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
+// Called by ComposeStaticLevels after LoadRingLevels: rows 1 to 238 of the level sums, from the
+// levels of the composed rows (row y's levels, from column 1 on, at levels + starts[y - 1], each
+// with 321 readable bytes; only those of columns 1 to 318 are used) and the ring's levels. On
+// the AVX2 paths it is WriteLevelSumsAvx2.
+void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts);
 #if defined(TVSTATIC_HAVE_AVX2)
-void AddLevelRowsAvx2(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b);
+void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts);
 #endif
-
-// Row y (1 to 238) of the level sums, from the levels of columns 1 to 321 of row y (`levels`)
-// and of row y + 1 (`below`; for row 238, g_ringLevels.bottom + 1) and the ring levels. Both
-// must have 321 readable bytes; only the levels of columns 1 to 318 of `below` and 2 to 318 of
-// `levels` are used.
-void WriteLevelSumsRow(int y, const std::uint8_t* levels, const std::uint8_t* below,
-                       LevelRowAdd add);
 
 // For tests and benchmarks: the ring check, then the level sums of the words in rows 1 to 238,
 // columns 1 to 318 of a surface, as if a frame had composed them; true when every word of rows 0

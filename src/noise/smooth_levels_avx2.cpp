@@ -13,6 +13,7 @@
 #include "noise/vector_paths.h"
 
 #if defined(TVSTATIC_HAVE_AVX2)
+#include "noise/level_sums_rows.h"
 #include "noise/smooth_level_strips.h"
 
 #include <cstddef>
@@ -249,15 +250,18 @@ bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
     return _mm256_testz_si256(mismatch, mismatch) != 0;
 }
 
-void AddLevelRowsAvx2(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b)
+void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts)
 {
-    for (int i = 0; i < 320; i += 32)
-    {
-        const __m256i sum =
-            _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), sum);
-    }
+    WriteLevelSumsWith(
+        levels, starts, [](std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b) {
+            for (int i = 0; i < LEVEL_ROW_ADD_BYTES; i += 32)
+            {
+                const __m256i sum =
+                    _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), sum);
+            }
+        });
 }
 
 #endif // TVSTATIC_HAVE_AVX2
