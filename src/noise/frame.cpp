@@ -47,9 +47,9 @@ void RenderFrame()
     if ((g_tuner.modeFlags & MODE_AUTO_SEARCH) != 0)
         StepReceptionLevel();
     const auto level = static_cast<std::size_t>(g_tuner.receptionLevel);
-    // On levels the composition fills the level image instead of the surface, and the smoothing
-    // writes the same words to the surface from it. A ring whose words have no level (a surface
-    // that did not start cleared) keeps the frame on words.
+    // On levels the composition fills the level sums instead of the surface, and the smoothing
+    // writes the same words to the surface from them. A ring whose words have no level (a
+    // surface that did not start cleared) keeps the frame on words.
     if (PathReadsLevels(ActiveVectorPath()) && LoadRingLevels(pixels, pitch))
     {
         ComposeStaticLevels(g_levelTables[level]);

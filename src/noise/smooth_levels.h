@@ -41,8 +41,8 @@ extern RingLevels g_ringLevels;
 // Called by RenderFrame on the level paths, before the composition. Puts the ring's levels into
 // g_ringLevels and returns true when every ring word w has the quarter (w >> 13) x 0x0841;
 // otherwise the frame must take the word forms. The ring is checked every frame: it costs about
-// half a microsecond, and nothing then depends on knowing when a surface was made or what else
-// may have written to it.
+// a quarter of a microsecond, and nothing then depends on knowing when a surface was made or
+// what else may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
 // In smooth_levels_avx2.cpp: the same sixteen words at a time; call it only when
