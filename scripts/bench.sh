@@ -25,21 +25,25 @@ if ! taskset -c "$cpu" true 2>/dev/null; then
         "(allowed: $(taskset -pc $$ | sed 's/.*: //'))" >&2
     exit 1
 fi
-if [ -z "$("$bench" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null)" ]; then
+listed=$("$bench" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null || true)
+if [ -z "$listed" ]; then
     echo "bench.sh: BENCH_FILTER=$filter matches no benchmark" \
         "($bench --benchmark_list_tests lists them)" >&2
     exit 1
 fi
 
+# The repetitions of all benchmarks are interleaved in random order, so that a slow spell of a
+# shared machine falls on every benchmark alike instead of on the one that happened to run then.
 taskset -c "$cpu" "$bench" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_filter="$filter" \
     --benchmark_format=json --benchmark_out_format=json --benchmark_out="$json" >/dev/null
 
-python3 - "$json" "$cpu" "$repetitions" <<'PY'
+python3 - "$json" "$cpu" "$repetitions" "$listed" <<'PY'
 import json
 import sys
 
-path, cpu, repetitions = sys.argv[1:4]
+path, cpu, repetitions, listed = sys.argv[1:5]
 with open(path) as f:
     report = json.load(f)
 
@@ -57,6 +61,10 @@ for b in report["benchmarks"]:
     runs[name][kind] = b["real_time"] * scale[b.get("time_unit", "ns")]
     if b.get("error_occurred"):
         runs[name]["error"] = b.get("error_message", "error")
+
+# The table follows the benchmarks' own order, whatever order the interleaved runs took.
+position = {name: i for i, name in enumerate(listed.split())}
+order.sort(key=lambda name: position.get(name, len(position)))
 
 floor = runs.get("BM_MemcpyFrame", {}).get("median")
 context = report.get("context", {})
