@@ -172,7 +172,7 @@ void BM_SmoothStaticWordAvx2(benchmark::State& state)
 }
 BENCHMARK(BM_SmoothStaticWordAvx2);
 
-// The byte-lane smoothing alone, from a level image that holds the composed frame, as
+// The byte-lane smoothing alone, from level sums that hold the composed frame, as
 // RenderFrame runs it after ComposeStaticLevels.
 void SmoothLevelsOn(benchmark::State& state, VectorPath path)
 {
@@ -204,7 +204,7 @@ void BM_SmoothStaticLevelsAvx512(benchmark::State& state)
 }
 BENCHMARK(BM_SmoothStaticLevelsAvx512);
 
-// The composition into the level image, with the ring check that precedes it in a frame.
+// The composition into the level sums, with the ring check that precedes it in a frame.
 void BM_ComposeStaticLevels(benchmark::State& state)
 {
     Surface& surface = ComposedSurface();

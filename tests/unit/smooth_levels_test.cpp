@@ -1,5 +1,5 @@
 // The frame on levels against the frame on words: the level tables, the ring check, and the
-// smoothing from the level image giving the plain loop's words on every path, pitch and start.
+// smoothing from the level sums giving the plain loop's words on every path, pitch and start.
 #include "support/program_fixture.h"
 
 #include "noise/compose.h"
