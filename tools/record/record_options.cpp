@@ -5,15 +5,20 @@
 #include "platform/windows_ui.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <iterator>
-#include <set>
+#include <limits>
 #include <string_view>
 
 namespace
 {
 
+// Every whole number of the command line is kept in 32 bits.
 constexpr std::uint64_t MAX_U32 = 0xFFFFFFFFull;
+// A virtual-key code is one byte.
+constexpr std::uint64_t MAX_VIRTUAL_KEY = 255;
 
 std::string Quoted(std::string_view text)
 {
@@ -36,97 +41,83 @@ bool IsUnsigned(const std::string& option, std::string_view text, std::string& e
     return true;
 }
 
-// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `max`.
-bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t max,
+// The digits at the start of a text, and what follows them.
+struct Digits
+{
+    bool any = false;
+    std::uint64_t number = 0; // past 64 bits the largest number, far above every limit of ours
+    std::string_view rest;
+};
+
+Digits LeadingDigits(std::string_view text, int base = 10)
+{
+    Digits digits;
+    const auto [end, fault] =
+        std::from_chars(text.data(), text.data() + text.size(), digits.number, base);
+    digits.any = fault != std::errc::invalid_argument;
+    if (fault == std::errc::result_out_of_range)
+        digits.number = std::numeric_limits<std::uint64_t>::max();
+    digits.rest = text.substr(static_cast<std::size_t>(end - text.data()));
+    return digits;
+}
+
+// A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `most`.
+// Digits too many are told before anything that follows them, as a reader from the left meets
+// them.
+bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t most,
                 std::uint64_t& value, std::string& error, bool hexAllowed = false)
 {
     if (!IsUnsigned(option, text, error))
         return false;
-    unsigned base = 10;
-    std::string_view digits = text;
-    if (hexAllowed && digits.size() > 2 && digits[0] == '0' &&
-        (digits[1] == 'x' || digits[1] == 'X'))
+    const bool hex =
+        hexAllowed && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const Digits digits = hex ? LeadingDigits(text.substr(2), 16) : LeadingDigits(text);
+    if (digits.any && digits.number > most)
     {
-        base = 16;
-        digits.remove_prefix(2);
+        error = option + ": " + std::string(text) + " is out of range (0 to " +
+                std::to_string(most) + ")";
+        return false;
     }
-    std::uint64_t result = 0;
-    for (char c : digits)
+    if (!digits.any || !digits.rest.empty())
     {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-        {
-            error = option + ": " + Quoted(text) + " is not a whole number";
-            return false;
-        }
-        if (result > (max - digit) / base)
-        {
-            error = option + ": " + std::string(text) + " is out of range (0 to " +
-                    std::to_string(max) + ")";
-            return false;
-        }
-        result = result * base + digit;
+        error = option + ": " + Quoted(text) + " is not a whole number";
+        return false;
     }
-    value = result;
+    value = digits.number;
     return true;
 }
 
-// A decimal number with at most three decimals, as thousandths, at most `maxThousandths`.
-bool ParseThousandths(const std::string& option, std::string_view text,
-                      std::uint64_t maxThousandths, std::uint64_t& value, std::string& error)
+// A decimal number with at most three decimals, as thousandths, at most `most`. The whole part
+// and the decimals are read as two whole numbers, so that 29.97 is exactly 29970.
+bool ParseThousandths(const std::string& option, std::string_view text, std::uint64_t most,
+                      std::uint64_t& value, std::string& error)
 {
     if (!IsUnsigned(option, text, error))
         return false;
-    const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    const auto allDigits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(),
-                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    };
-    if (whole.empty() || !allDigits(whole) || !allDigits(fraction) ||
-        (point != std::string_view::npos && fraction.empty()))
+    const Digits units = LeadingDigits(text);
+    const bool point = units.rest.starts_with('.');
+    const Digits decimals =
+        point ? LeadingDigits(units.rest.substr(1)) : Digits{true, 0, units.rest};
+    if (!units.any || !decimals.any || !decimals.rest.empty())
     {
         error = option + ": " + Quoted(text) + " is not a number";
         return false;
     }
-    if (fraction.size() > 3)
+    const std::size_t places = point ? units.rest.size() - 1 : 0;
+    if (places > 3)
     {
         error = option + ": " + std::string(text) + " has more than three decimals";
         return false;
     }
-    std::uint64_t result = 0;
-    for (char c : whole)
-    {
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        const std::uint64_t limit = maxThousandths / 1000;
-        if (result > limit / 10 || result * 10 + digit > limit)
-        {
-            error = option + ": " + std::string(text) + " is out of range";
-            return false;
-        }
-        result = result * 10 + digit;
-    }
-    result *= 1000;
-    std::uint64_t scale = 100;
-    for (char c : fraction)
-    {
-        result += static_cast<std::uint64_t>(c - '0') * scale;
-        scale /= 10;
-    }
-    if (result > maxThousandths)
+    // Thousandths in one unit of the last decimal.
+    constexpr std::uint64_t PLACE_VALUE[] = {1000, 100, 10, 1};
+    if (units.number > most / 1000 ||
+        units.number * 1000 + decimals.number * PLACE_VALUE[places] > most)
     {
         error = option + ": " + std::string(text) + " is out of range";
         return false;
     }
-    value = result;
+    value = units.number * 1000 + decimals.number * PLACE_VALUE[places];
     return true;
 }
 
@@ -158,7 +149,7 @@ bool ParseKeyName(const std::string& option, std::string_view name, std::uint32_
         return false;
     }
     std::uint64_t code = 0;
-    if (!ParseWhole(option, name, 255, code, error, true))
+    if (!ParseWhole(option, name, MAX_VIRTUAL_KEY, code, error, true))
         return false;
     virtualKey = static_cast<std::uint32_t>(code);
     return true;
@@ -175,37 +166,76 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail)
                       });
 }
 
-enum class Option
+// What -o writes, by the ending of its name; a name with a %d writes numbered PNGs.
+struct OutputSuffix
 {
-    SEED,
-    FRAMES,
-    SECONDS,
-    FAIL_LOCK,
-    FPS,
-    FRAME_MS,
-    DELTAS,
-    CLOCK_START,
-    KEY,
-    AT,
-    RAW,
-    OUT,
-    SCALE,
-    FRAME,
-    TRACE,
-    HELP,
-    VERSION,
+    std::string_view suffix;
+    OutputKind kind;
 };
+
+constexpr OutputSuffix OUTPUT_SUFFIXES[] = {
+    {".png", OutputKind::PNG_ONE},
+    {".gif", OutputKind::GIF},
+    {".y4m", OutputKind::Y4M},
+};
+
+OutputKind KindBySuffix(std::string_view name)
+{
+    for (const OutputSuffix& output : OUTPUT_SUFFIXES)
+        if (EndsWithNoCase(name, output.suffix))
+            return output.kind;
+    return OutputKind::NONE;
+}
 
 // How an option's value is read.
 enum class ValueKind
 {
     NONE,        // a flag: no value
-    WHOLE,       // decimal digits, at most the row's `max`
-    DECIMAL,     // a number with up to three decimals, as thousandths, at most `max`
-    WHOLE_LIST,  // whole numbers separated by commas
-    PASS_KEY,    // PASS:NAME, the pass a whole number at most `max`
-    SECONDS_KEY, // SECONDS:NAME, the seconds a DECIMAL at most `max`
+    WHOLE,       // decimal digits, in the row's range
+    DECIMAL,     // a number with up to three decimals, as thousandths in the row's range
+    WHOLE_LIST,  // whole numbers in the row's range, separated by commas
+    PASS_KEY,    // PASS:NAME, the pass a whole number in the row's range
+    SECONDS_KEY, // SECONDS:NAME, the seconds a DECIMAL in the row's range
     FILE_NAME,   // any text but the empty one
+    OUTPUT_NAME, // a FILE_NAME whose ending chooses what is written (-o)
+};
+
+struct PendingKey
+{
+    bool bySeconds;
+    std::uint64_t when; // a pass, or thousandths of a second after the start
+    std::uint32_t virtualKey;
+};
+
+// An option's value as its kind reads it.
+struct OptionValue
+{
+    std::string text;
+    std::uint64_t number = 0;
+    std::vector<std::uint32_t> list;
+    PendingKey key{};
+    OutputKind output = OutputKind::NONE;
+    NumberedName pattern;
+
+    // A WHOLE value, which the parse keeps within 32 bits.
+    std::uint32_t U32() const { return static_cast<std::uint32_t>(number); }
+};
+
+// What the options gave that the rules between them still have to check.
+struct GivenOptions
+{
+    std::optional<std::uint64_t> frames;
+    std::optional<std::uint64_t> secondsThousandths;
+    std::optional<std::uint64_t> scale;
+    std::optional<std::uint64_t> pngFrame;
+    std::vector<PendingKey> keys;
+};
+
+// Where the options' values go: the run itself, or what ResolveRun still checks.
+struct Parsed
+{
+    RecordOptions& run;
+    GivenOptions given;
 };
 
 // The sections of --help, in order.
@@ -234,120 +264,127 @@ constexpr SectionText SECTIONS[] = {
 
 struct OptionRow
 {
-    Option option;
     const char* name;
     const char* metavariable = nullptr; // none for a flag
     ValueKind kind = ValueKind::NONE;
-    std::uint64_t least = 0; // the smallest value allowed, for WHOLE and DECIMAL (thousandths)
-    std::uint64_t max = 0;
+    // The values allowed, whole numbers or thousandths as the kind reads them. A whole range
+    // narrower than 32 bits is told by both its ends.
+    std::uint64_t least = 0;
+    std::uint64_t most = 0;
     bool repeatable = false;
     bool clockChoice = false; // at most one of the options so marked may be given
+    bool endsParse = false;   // taken at once, whatever follows it
     Section section = Section::OUTPUTS;
     // Its lines in --help, each after the name; none: listed on the line of the option before.
     const char* help = nullptr;
+    // Puts the value read where it belongs.
+    void (*store)(const OptionValue& value, Parsed& parsed) = nullptr;
 };
 
 // Every option, in the order --help lists them.
 constexpr OptionRow OPTIONS[] = {
-    {.option = Option::SEED,
-     .name = "--seed",
+    {.name = "--seed",
      .metavariable = "N",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .section = Section::RUN,
      .help = "the calendar value the program seeds from, 0 to 4294967295; default the\n"
-             "current time, printed to stderr as \"seed N\" so the run can be repeated"},
-    {.option = Option::FRAMES,
-     .name = "--frames",
+             "current time, printed to stderr as \"seed N\" so the run can be repeated",
+     .store =
+         [](const OptionValue& v, Parsed& to) {
+             to.run.seed = v.U32();
+             to.run.seedGiven = true;
+         }},
+    {.name = "--frames",
      .metavariable = "N",
      .kind = ValueKind::WHOLE,
      .least = 1,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .section = Section::RUN,
      .help = "passes of the main loop to run (default 300); the run ends earlier if\n"
-             "the program quits"},
-    {.option = Option::SECONDS,
-     .name = "--seconds",
+             "the program quits",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.frames = v.number; }},
+    {.name = "--seconds",
      .metavariable = "S",
      .kind = ValueKind::DECIMAL,
      .least = 1,
-     .max = MAX_U32 * 1000,
+     .most = MAX_U32 * 1000,
      .section = Section::RUN,
      .help = "instead of --frames: the passes whose clock reading lies less than S\n"
-             "seconds after the start (S * F frames at --fps F); up to 3 decimals"},
-    {.option = Option::FAIL_LOCK,
-     .name = "--fail-lock",
+             "seconds after the start (S * F frames at --fps F); up to 3 decimals",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.secondsThousandths = v.number; }},
+    {.name = "--fail-lock",
      .metavariable = "K",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .section = Section::RUN,
      .help = "from pass K on, every lock of the work surface fails (the program shows\n"
-             "its error box, logged to stderr, and quits with code 2)"},
-    {.option = Option::FPS,
-     .name = "--fps",
+             "its error box, logged to stderr, and quits with code 2)",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.failLockFromPass = v.U32(); }},
+    {.name = "--fps",
      .metavariable = "F",
      .kind = ValueKind::DECIMAL,
      .least = 1,
-     .max = 1000000ull * 1000,
+     .most = 1000000ull * 1000,
      .clockChoice = true,
      .section = Section::CLOCK,
      .help = "the reading at pass k is the start plus floor(k * 1000 / F) ms\n"
-             "(default 60; up to 3 decimals, e.g. 29.97)"},
-    {.option = Option::FRAME_MS,
-     .name = "--frame-ms",
+             "(default 60; up to 3 decimals, e.g. 29.97)",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.clock = FrameRateSchedule(v.number); }},
+    {.name = "--frame-ms",
      .metavariable = "D",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .clockChoice = true,
      .section = Section::CLOCK,
-     .help = "every frame after the first comes D ms after the one before"},
-    {.option = Option::DELTAS,
-     .name = "--deltas",
+     .help = "every frame after the first comes D ms after the one before",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.clock = FixedStepSchedule(v.U32()); }},
+    {.name = "--deltas",
      .metavariable = "d1,d2,...",
      .kind = ValueKind::WHOLE_LIST,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .clockChoice = true,
      .section = Section::CLOCK,
      .help = "frames 1, 2, ... come d1, d2, ... ms after the one before; the last\n"
-             "value repeats"},
-    {.option = Option::CLOCK_START,
-     .name = "--clock-start",
+             "value repeats",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.clock = StepListSchedule(v.list); }},
+    {.name = "--clock-start",
      .metavariable = "T",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .section = Section::CLOCK,
      .help = "the first reading of the millisecond clock, 0 to 4294967295 (default 0);\n"
-             "the clock wraps at 2^32 like the real one"},
-    {.option = Option::KEY,
-     .name = "--key",
+             "the clock wraps at 2^32 like the real one",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.clockStart = v.U32(); }},
+    {.name = "--key",
      .metavariable = "K:NAME",
      .kind = ValueKind::PASS_KEY,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .repeatable = true,
      .section = Section::KEYS,
      .help = "a key-down posted at the start of pass K, before its frame is rendered,\n"
              "so it takes effect from frame K+1; NAME is F1..F5, ESC, or a virtual-key\n"
-             "code 0 to 255 in decimal or 0x hex"},
-    {.option = Option::AT,
-     .name = "--at",
+             "code 0 to 255 in decimal or 0x hex",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.keys.push_back(v.key); }},
+    {.name = "--at",
      .metavariable = "S:NAME",
      .kind = ValueKind::SECONDS_KEY,
-     .max = MAX_U32 * 1000,
+     .most = MAX_U32 * 1000,
      .repeatable = true,
      .section = Section::KEYS,
      .help = "the same, at the first pass whose clock reading is at least S seconds\n"
-             "after the start"},
-    {.option = Option::RAW,
-     .name = "--raw",
+             "after the start",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.keys.push_back(v.key); }},
+    {.name = "--raw",
      .metavariable = "FILE",
      .kind = ValueKind::FILE_NAME,
      .section = Section::OUTPUTS,
      .help = "every shown frame in order: 320 x 240 little-endian 16-bit 5-6-5 words,\n"
-             "row-major, 153600 bytes a frame, never scaled; - for standard output"},
-    {.option = Option::OUT,
-     .name = "-o",
+             "row-major, 153600 bytes a frame, never scaled; - for standard output",
+     .store = [](const OptionValue& v, Parsed& to) { to.run.rawPath = v.text; }},
+    {.name = "-o",
      .metavariable = "FILE",
-     .kind = ValueKind::FILE_NAME,
+     .kind = ValueKind::OUTPUT_NAME,
      .section = Section::OUTPUTS,
      .help = "chosen by the name:\n"
              "  NAME.png      one frame (--frame K, default the last one shown)\n"
@@ -358,30 +395,43 @@ constexpr OptionRow OPTIONS[] = {
              "  NAME.y4m      YUV4MPEG2 video, 4:4:4, BT.601 limited range, at the\n"
              "                --fps rate (1000/D for --frame-ms D; for --deltas the\n"
              "                rate of the first value; 60 where that is 0)\n"
-             "  -             Y4M on standard output, for a video encoder"},
-    {.option = Option::SCALE,
-     .name = "--scale",
+             "  -             Y4M on standard output, for a video encoder",
+     .store =
+         [](const OptionValue& v, Parsed& to) {
+             to.run.outPath = v.text;
+             to.run.outKind = v.output;
+             to.run.outPattern = v.pattern;
+         }},
+    {.name = "--scale",
      .metavariable = "N",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .least = 1,
+     .most = 16,
      .section = Section::OUTPUTS,
-     .help = "nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)"},
-    {.option = Option::FRAME,
-     .name = "--frame",
+     .help = "nearest-neighbour upscaling of -o outputs, 1 to 16 (default 1)",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.scale = v.number; }},
+    {.name = "--frame",
      .metavariable = "K",
      .kind = ValueKind::WHOLE,
-     .max = MAX_U32,
+     .most = MAX_U32,
      .section = Section::OUTPUTS,
-     .help = "which frame a single .png holds"},
-    {.option = Option::TRACE,
-     .name = "--trace",
+     .help = "which frame a single .png holds",
+     .store = [](const OptionValue& v, Parsed& to) { to.given.pngFrame = v.number; }},
+    {.name = "--trace",
      .section = Section::OUTPUTS,
      .help = "one JSON line per shown pass on standard output: pass, delta (the\n"
              "frame's clock delta), modeFlags, band, receptionLevel,\n"
              "receptionStepInterval, sweepPos (array of 3), bandLabelVisible,\n"
-             "statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame"},
-    {.option = Option::HELP, .name = "--help", .section = Section::OUTPUTS},
-    {.option = Option::VERSION, .name = "--version", .section = Section::OUTPUTS},
+             "statsOffset, blackBodyCount, whiteBodyCount, as after that pass's frame",
+     .store = [](const OptionValue&, Parsed& to) { to.run.trace = true; }},
+    {.name = "--help",
+     .endsParse = true,
+     .section = Section::OUTPUTS,
+     .store = [](const OptionValue&, Parsed& to) { to.run.help = true; }},
+    {.name = "--version",
+     .endsParse = true,
+     .section = Section::OUTPUTS,
+     .store = [](const OptionValue&, Parsed& to) { to.run.version = true; }},
 };
 
 constexpr const char* HELP_INTRO =
@@ -414,40 +464,73 @@ Examples:
 // Where the help of an option starts on its line.
 constexpr std::size_t HELP_COLUMN = 22;
 
-const OptionRow* FindOption(const std::string& name)
+// The index of the row named `name`; the number of rows when none is.
+std::size_t FindOption(std::string_view name)
 {
-    for (const OptionRow& row : OPTIONS)
-        if (name == row.name)
-            return &row;
-    return nullptr;
+    for (std::size_t at = 0; at < std::size(OPTIONS); ++at)
+        if (name == OPTIONS[at].name)
+            return at;
+    return std::size(OPTIONS);
 }
 
-struct PendingKey
+// A whole number in 32 bits, then in the row's range.
+bool ReadWhole(const OptionRow& row, std::string_view text, std::uint64_t& number,
+               std::string& error)
 {
-    bool bySeconds;
-    std::uint64_t when; // a pass, or thousandths of a second after the start
-    std::uint32_t virtualKey;
-};
+    const std::string option = row.name;
+    if (!ParseWhole(option, text, MAX_U32, number, error))
+        return false;
+    if (number >= row.least && number <= row.most)
+        return true;
+    error = row.most < MAX_U32 ? option + " must be " + std::to_string(row.least) + " to " +
+                                     std::to_string(row.most) + ", not " + std::string(text)
+                               : option + " must be at least " + std::to_string(row.least);
+    return false;
+}
 
-// An option's value as its kind reads it.
-struct OptionValue
+// A decimal number as thousandths in the row's range.
+bool ReadDecimal(const OptionRow& row, std::string_view text, std::uint64_t& number,
+                 std::string& error)
 {
-    std::string text;
-    std::uint64_t number = 0;
-    std::vector<std::uint32_t> list;
-    PendingKey key{};
-};
+    const std::string option = row.name;
+    if (!ParseThousandths(option, text, row.most, number, error))
+        return false;
+    if (number >= row.least)
+        return true;
+    // The decimal options all take anything above 0.
+    error = option + " must be more than 0";
+    return false;
+}
 
-// What the options gave that the rules between them still have to check.
-struct GivenOptions
+// What -o writes, by the name.
+bool ChooseOutput(const std::string& name, OptionValue& value, std::string& error)
 {
-    std::optional<std::uint64_t> frames;
-    std::optional<std::uint64_t> secondsThousandths;
-    std::optional<std::uint64_t> scale;
-    std::optional<std::uint64_t> pngFrame;
-    std::vector<PendingKey> keys;
-};
+    if (name == "-")
+    {
+        value.output = OutputKind::Y4M;
+        return true;
+    }
+    if (name.find('%') != std::string::npos)
+    {
+        if (!ParseNumberedName(name, value.pattern, error))
+            return false;
+        if (KindBySuffix(value.pattern.suffix) != OutputKind::PNG_ONE)
+        {
+            error = "-o: a numbered name must end in .png (" + Quoted(name) + ")";
+            return false;
+        }
+        value.output = OutputKind::PNG_NUMBERED;
+        return true;
+    }
+    value.output = KindBySuffix(name);
+    if (value.output != OutputKind::NONE)
+        return true;
+    error = "-o: cannot tell the format of " + Quoted(name) +
+            " (name it .png, .gif or .y4m, f%05d.png, or - for Y4M on stdout)";
+    return false;
+}
 
+// Reads an option's value as its kind says, with the checks that concern it alone.
 bool ReadValue(const OptionRow& row, const std::string& text, OptionValue& value,
                std::string& error)
 {
@@ -458,33 +541,23 @@ bool ReadValue(const OptionRow& row, const std::string& text, OptionValue& value
     case ValueKind::NONE:
         return true;
     case ValueKind::WHOLE:
+        return ReadWhole(row, text, value.number, error);
     case ValueKind::DECIMAL:
-    {
-        const bool whole = row.kind == ValueKind::WHOLE;
-        if (whole ? !ParseWhole(option, text, row.max, value.number, error)
-                  : !ParseThousandths(option, text, row.max, value.number, error))
-            return false;
-        if (value.number >= row.least)
-            return true;
-        // The decimal options all take anything above 0.
-        error = option + (whole ? " must be at least " + std::to_string(row.least)
-                                : std::string(" must be more than 0"));
-        return false;
-    }
+        return ReadDecimal(row, text, value.number, error);
     case ValueKind::WHOLE_LIST:
     {
         std::size_t start = 0;
         while (true)
         {
             const std::size_t comma = text.find(',', start);
-            const std::string item = text.substr(start, comma - start);
+            const std::string_view item = std::string_view(text).substr(start, comma - start);
             if (item.empty())
             {
                 error = option + ": empty value in " + Quoted(text);
                 return false;
             }
             std::uint64_t number = 0;
-            if (!ParseWhole(option, item, row.max, number, error))
+            if (!ReadWhole(row, item, number, error))
                 return false;
             value.list.push_back(static_cast<std::uint32_t>(number));
             if (comma == std::string::npos)
@@ -504,117 +577,21 @@ bool ReadValue(const OptionRow& row, const std::string& text, OptionValue& value
             return false;
         }
         value.key.bySeconds = bySeconds;
-        const std::string when = text.substr(0, colon);
-        if (bySeconds ? !ParseThousandths(option, when, row.max, value.key.when, error)
-                      : !ParseWhole(option, when, row.max, value.key.when, error))
+        const std::string_view when = std::string_view(text).substr(0, colon);
+        if (bySeconds ? !ReadDecimal(row, when, value.key.when, error)
+                      : !ReadWhole(row, when, value.key.when, error))
             return false;
         return ParseKeyName(option, std::string_view(text).substr(colon + 1), value.key.virtualKey,
                             error);
     }
     case ValueKind::FILE_NAME:
+    case ValueKind::OUTPUT_NAME:
         if (text.empty())
         {
             error = option + ": empty file name";
             return false;
         }
-        return true;
-    }
-    return true;
-}
-
-// What -o writes, by the name.
-bool ChooseOutput(const std::string& value, RecordOptions& options, std::string& error)
-{
-    options.outPath = value;
-    if (value == "-")
-        options.outKind = OutputKind::Y4M;
-    else if (value.find('%') != std::string::npos)
-    {
-        if (!ParseNumberedName(value, options.outPattern, error))
-            return false;
-        if (!EndsWithNoCase(options.outPattern.suffix, ".png"))
-        {
-            error = "-o: a numbered name must end in .png (" + Quoted(value) + ")";
-            return false;
-        }
-        options.outKind = OutputKind::PNG_NUMBERED;
-    }
-    else if (EndsWithNoCase(value, ".png"))
-        options.outKind = OutputKind::PNG_ONE;
-    else if (EndsWithNoCase(value, ".gif"))
-        options.outKind = OutputKind::GIF;
-    else if (EndsWithNoCase(value, ".y4m"))
-        options.outKind = OutputKind::Y4M;
-    else
-    {
-        error = "-o: cannot tell the format of " + Quoted(value) +
-                " (name it .png, .gif or .y4m, f%05d.png, or - for Y4M on stdout)";
-        return false;
-    }
-    return true;
-}
-
-// Stores one option's value, after the checks that concern it alone.
-bool ApplyOption(Option option, const OptionValue& value, RecordOptions& options,
-                 GivenOptions& given, std::string& error)
-{
-    const std::uint64_t number = value.number;
-    switch (option)
-    {
-    case Option::SEED:
-        options.seed = static_cast<std::uint32_t>(number);
-        options.seedGiven = true;
-        break;
-    case Option::FRAMES:
-        given.frames = number;
-        break;
-    case Option::SECONDS:
-        given.secondsThousandths = number;
-        break;
-    case Option::FAIL_LOCK:
-        options.failLockFromPass = static_cast<std::int64_t>(number);
-        break;
-    case Option::FPS:
-        options.clock = FrameRateSchedule(number);
-        break;
-    case Option::FRAME_MS:
-        options.clock = FixedStepSchedule(static_cast<std::uint32_t>(number));
-        break;
-    case Option::DELTAS:
-        options.clock = StepListSchedule(value.list);
-        break;
-    case Option::CLOCK_START:
-        options.clockStart = static_cast<std::uint32_t>(number);
-        break;
-    case Option::KEY:
-    case Option::AT:
-        given.keys.push_back(value.key);
-        break;
-    case Option::RAW:
-        options.rawPath = value.text;
-        break;
-    case Option::OUT:
-        return ChooseOutput(value.text, options, error);
-    case Option::SCALE:
-        if (number < 1 || number > 16)
-        {
-            error = "--scale must be 1 to 16, not " + value.text;
-            return false;
-        }
-        given.scale = number;
-        break;
-    case Option::FRAME:
-        given.pngFrame = number;
-        break;
-    case Option::TRACE:
-        options.trace = true;
-        break;
-    case Option::HELP:
-        options.help = true;
-        break;
-    case Option::VERSION:
-        options.version = true;
-        break;
+        return row.kind == ValueKind::FILE_NAME || ChooseOutput(text, value, error);
     }
     return true;
 }
@@ -692,8 +669,8 @@ bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& opt
                         std::string& error)
 {
     options = RecordOptions{};
-    GivenOptions given;
-    std::set<std::string> seen;
+    Parsed parsed{options, {}};
+    std::array<bool, std::size(OPTIONS)> seen{};
     const OptionRow* clockChoice = nullptr;
 
     for (std::size_t i = 0; i < args.size(); ++i)
@@ -706,26 +683,31 @@ bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& opt
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
-        const OptionRow* row = FindOption(name);
-        if (row == nullptr)
+        const std::size_t at = FindOption(name);
+        if (at == std::size(OPTIONS))
         {
             error = name.rfind('-', 0) == 0 ? "unknown option " + Quoted(args[i])
                                             : "unexpected argument " + Quoted(args[i]);
             return false;
         }
-        const bool flag = row->kind == ValueKind::NONE;
+        const OptionRow& row = OPTIONS[at];
+        const bool flag = row.kind == ValueKind::NONE;
         if (flag && inlineValue)
         {
             error = name + " takes no value";
             return false;
         }
-        if (row->option == Option::HELP || row->option == Option::VERSION)
-            return ApplyOption(row->option, OptionValue{}, options, given, error);
-        if (!row->repeatable && !seen.insert(name).second)
+        if (row.endsParse)
+        {
+            row.store(OptionValue{}, parsed);
+            return true;
+        }
+        if (seen[at] && !row.repeatable)
         {
             error = name + " given twice";
             return false;
         }
+        seen[at] = true;
         std::string text;
         if (inlineValue)
             text = *inlineValue;
@@ -736,21 +718,21 @@ bool ParseRecordOptions(const std::vector<std::string>& args, RecordOptions& opt
             error = name + " needs a value";
             return false;
         }
-        if (row->clockChoice)
+        if (row.clockChoice)
         {
             if (clockChoice != nullptr)
             {
                 error = name + " cannot be used with " + clockChoice->name;
                 return false;
             }
-            clockChoice = row;
+            clockChoice = &row;
         }
         OptionValue value;
-        if (!ReadValue(*row, text, value, error) ||
-            !ApplyOption(row->option, value, options, given, error))
+        if (!ReadValue(row, text, value, error))
             return false;
+        row.store(value, parsed);
     }
-    return ResolveRun(given, options, error);
+    return ResolveRun(parsed.given, options, error);
 }
 
 const char* RecordUsageLine()
