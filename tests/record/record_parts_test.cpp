@@ -106,9 +106,9 @@ TEST(RecordNames, NumberedNames)
     }
 }
 
-// The parse tells the first fault in command-line order, in these words; the checks between
-// options come after every option was read.
-TEST(RecordOptions, FirstFaultInOrderInItsOwnWords)
+// A bad command line is refused with the first fault in command-line order, in these words; the
+// checks between options come after every option was read.
+TEST(RecordOptions, BadCommandLinesTellTheFirstFaultInItsOwnWords)
 {
     struct Case
     {
@@ -116,37 +116,152 @@ TEST(RecordOptions, FirstFaultInOrderInItsOwnWords)
         const char* error;
     };
     const Case cases[] = {
-        {{"--frames", "0", "--bogus"}, "--frames must be at least 1"},
-        {{"--fps", "30", "--frame-ms", "10", "--bogus"}, "--frame-ms cannot be used with --fps"},
-        {{"--fps", "30", "--fps", "40"}, "--fps given twice"},
-        {{"--fps", "30", "--frame-ms"}, "--frame-ms needs a value"},
-        {{"--trace", "--trace=1"}, "--trace takes no value"},
-        {{"--help=1"}, "--help takes no value"},
+        // Names, values and flags.
+        {{"--bogus"}, "unknown option '--bogus'"},
         {{"--bogus=3", "--help"}, "unknown option '--bogus=3'"},
         {{"-o=x.png"}, "unknown option '-o=x.png'"},
         {{"stray"}, "unexpected argument 'stray'"},
-        {{"--seconds", "0.000"}, "--seconds must be more than 0"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--fps", "30", "--frame-ms"}, "--frame-ms needs a value"},
+        {{"--trace=1"}, "--trace takes no value"},
+        {{"--trace", "--trace=1"}, "--trace takes no value"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"--seed", "1", "--seed", "2"}, "--seed given twice"},
+        {{"--fps", "30", "--fps", "40"}, "--fps given twice"},
+        {{"-o", "a.png", "-o", "b.png"}, "-o given twice"},
+        {{"--trace", "--trace"}, "--trace given twice"},
+        {{"--fps", "60", "--frame-ms", "16"}, "--frame-ms cannot be used with --fps"},
+        {{"--fps", "30", "--frame-ms", "10", "--bogus"}, "--frame-ms cannot be used with --fps"},
+        {{"--deltas", "16", "--fps", "60"}, "--fps cannot be used with --deltas"},
+        // Whole numbers.
+        {{"--frames", "abc"}, "--frames: 'abc' is not a whole number"},
+        {{"--frames", "-3"}, "--frames: negative numbers are not allowed (-3)"},
+        {{"--frames", "0"}, "--frames must be at least 1"},
+        {{"--frames", "0", "--bogus"}, "--frames must be at least 1"},
+        {{"--frames", "4294967296"}, "--frames: 4294967296 is out of range (0 to 4294967295)"},
+        {{"--seed", "99999999999999999999999"},
+         "--seed: 99999999999999999999999 is out of range (0 to 4294967295)"},
+        {{"--clock-start", "4294967296"},
+         "--clock-start: 4294967296 is out of range (0 to 4294967295)"},
+        {{"--frame-ms", "1e3"}, "--frame-ms: '1e3' is not a whole number"},
+        // Too many digits are told before what follows them; hex is for key codes only.
+        {{"--seed", "99999999999999999999x"},
+         "--seed: 99999999999999999999x is out of range (0 to 4294967295)"},
+        {{"--seed", "4294967296x"}, "--seed: 4294967296x is out of range (0 to 4294967295)"},
+        {{"--seed", "12x99999999999999999999"},
+         "--seed: '12x99999999999999999999' is not a whole number"},
+        {{"--seed", "+1"}, "--seed: '+1' is not a whole number"},
+        {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number"},
         {{"--scale", "0", "-o", "x.png"}, "--scale must be 1 to 16, not 0"},
+        {{"--scale", "17", "-o", "x.png"}, "--scale must be 1 to 16, not 17"},
+        {{"--scale", "4294967296", "-o", "x.png"},
+         "--scale: 4294967296 is out of range (0 to 4294967295)"},
         {{"--deltas", "16,,17"}, "--deltas: empty value in '16,,17'"},
+        {{"--deltas", "16,"}, "--deltas: empty value in '16,'"},
+        {{"--deltas", ""}, "--deltas: empty value in ''"},
+        // Decimal numbers.
+        {{"--fps", "0"}, "--fps must be more than 0"},
+        {{"--seconds", "0"}, "--seconds must be more than 0"},
+        {{"--seconds", "0.000"}, "--seconds must be more than 0"},
+        {{"--fps", "1.2345"}, "--fps: 1.2345 has more than three decimals"},
+        {{"--fps", "1.99999999999999999999999"},
+         "--fps: 1.99999999999999999999999 has more than three decimals"},
+        {{"--fps", "1."}, "--fps: '1.' is not a number"},
+        {{"--fps", ".5"}, "--fps: '.5' is not a number"},
+        {{"--fps", "1.2.3"}, "--fps: '1.2.3' is not a number"},
+        {{"--fps", "1.+5"}, "--fps: '1.+5' is not a number"},
+        {{"--fps", "1000000.001"}, "--fps: 1000000.001 is out of range"},
+        {{"--fps", "99999999999999999999999.5"},
+         "--fps: 99999999999999999999999.5 is out of range"},
+        // Keys.
+        {{"--key", "3"}, "--key: expected PASS:KEY, got '3'"},
         {{"--at", "1.5"}, "--at: expected SECONDS:KEY, got '1.5'"},
         {{"--key", "3:F6"}, "--key: unknown key 'F6' (use F1 to F5, ESC or a virtual-key code)"},
+        {{"--key", "3:"}, "--key: empty key name"},
+        {{"--key", ":F1"}, "--key: empty value"},
+        {{"--key", "1:0x100"}, "--key: 0x100 is out of range (0 to 255)"},
+        {{"--key", "1:0x"}, "--key: '0x' is not a whole number"},
+        {{"--key", "1:0xg"}, "--key: '0xg' is not a whole number"},
+        {{"--at", "x:F1"}, "--at: 'x' is not a number"},
+        {{"--at", "4294967295.001:F1"}, "--at: 4294967295.001 is out of range"},
+        // File names.
+        {{"--raw", ""}, "--raw: empty file name"},
+        {{"-o", ""}, "-o: empty file name"},
+        {{"-o", "x.bmp"},
+         "-o: cannot tell the format of 'x.bmp' (name it .png, .gif or .y4m, f%05d.png, or - for "
+         "Y4M on stdout)"},
+        {{"-o", "f%s.png"},
+         "-o: 'f%s.png': a numbered name takes one %d (like %05d) and %% for a percent sign"},
+        {{"-o", "f%d%d.png"}, "-o: 'f%d%d.png': a numbered name takes only one %d"},
+        {{"-o", "f%d.gif"}, "-o: a numbered name must end in .png ('f%d.gif')"},
+        // The rules between options.
+        {{"--seconds", "2", "--frames", "10"}, "--seconds cannot be used with --frames"},
         {{"--scale", "2", "--seconds", "1", "--frames", "2"},
          "--seconds cannot be used with --frames"},
+        {{"--seconds", "1", "--frame-ms", "0"},
+         "--seconds: the clock takes more than 4294967295 passes to get there"},
+        {{"-o", "-", "--trace"},
+         "only one of --trace, --raw - and -o - can write to standard output"},
+        {{"--raw", "-", "--trace"},
+         "only one of --trace, --raw - and -o - can write to standard output"},
+        {{"--raw", "-", "-o", "-"},
+         "only one of --trace, --raw - and -o - can write to standard output"},
+        {{"--scale", "2"}, "--scale applies to -o outputs only (--raw is never scaled)"},
         {{"--scale", "2", "--frame", "9"},
-         "--scale applies to -o outputs only (--raw is never "
-         "scaled)"},
+         "--scale applies to -o outputs only (--raw is never scaled)"},
+        {{"--frame", "2"}, "--frame applies to -o with a single .png only"},
+        {{"--frame", "2", "-o", "x.gif"}, "--frame applies to -o with a single .png only"},
+        {{"--frames", "5", "--frame", "5", "-o", "x.png"},
+         "--frame 5 is out of range: the run has 5 frames, 0 to 4"},
     };
     for (const Case& c : cases)
     {
         RecordOptions options;
         std::string error;
-        EXPECT_FALSE(ParseRecordOptions(c.args, options, error)) << c.args[0];
-        EXPECT_EQ(error, c.error) << c.args[0];
+        std::string shown;
+        for (const std::string& arg : c.args)
+            shown += " " + arg;
+        EXPECT_FALSE(ParseRecordOptions(c.args, options, error)) << shown;
+        EXPECT_EQ(error, c.error) << shown;
     }
     RecordOptions options;
     std::string error;
     ASSERT_TRUE(ParseRecordOptions({"--seed", "1", "--help", "--bogus"}, options, error));
     EXPECT_TRUE(options.help) << "--help ends the parse";
+}
+
+// The values at the ends of their ranges are taken, and a decimal frame rate stays exact.
+TEST(RecordOptions, ValuesAtTheEndsOfTheirRanges)
+{
+    RecordOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRecordOptions({"--seed", "4294967295", "--frames", "4294967295",
+                                    "--clock-start", "4294967295", "--fps", "1000000", "--scale",
+                                    "16", "-o", "x.png", "--key", "0:0xFF", "--key", "1:255"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.passes, 4294967295u);
+    EXPECT_EQ(options.clockStart, 4294967295u);
+    EXPECT_EQ(options.clock.rateNum, 1000000u);
+    EXPECT_EQ(options.clock.rateDen, 1u);
+    EXPECT_EQ(options.scale, 16u);
+    ASSERT_EQ(options.keys.size(), 2u);
+    EXPECT_EQ(options.keys[0].virtualKey, 255u);
+    EXPECT_EQ(options.keys[1].virtualKey, 255u);
+
+    ASSERT_TRUE(ParseRecordOptions({"--fps", "29.97"}, options, error)) << error;
+    EXPECT_EQ(options.clock.rateNum, 2997u);
+    EXPECT_EQ(options.clock.rateDen, 100u);
+    ASSERT_TRUE(ParseRecordOptions({"--fps", "0.001", "--seconds", "0.001"}, options, error))
+        << error;
+    EXPECT_EQ(options.clock.rateNum, 1u);
+    EXPECT_EQ(options.clock.rateDen, 1000u);
+    EXPECT_EQ(options.passes, 1u);
+    ASSERT_TRUE(ParseRecordOptions({"--seed", "0", "--frames", "1", "--deltas", "4294967295,0"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.clock.steps, (std::vector<std::uint32_t>{4294967295u, 0}));
 }
 
 // Keys in command-line order, by pass or by the clock, with the stand-in's key codes; keys past

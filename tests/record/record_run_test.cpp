@@ -705,70 +705,36 @@ TEST_F(RecorderRun, UnwritableOutputsLeaveNothingBehind)
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+// What only the process shows of a bad command line (every message is checked in memory): exit
+// 64, the reason and the usage line on stderr, nothing on stdout and no file, for faults of the
+// parse and of the rules checked after it.
 TEST_F(RecorderRun, BadCommandLinesAreRefused)
 {
     struct Case
     {
         std::vector<std::string> args;
-        const char* mentions;
+        const char* error;
     };
     const Case cases[] = {
-        {{"--bogus"}, "--bogus"},
-        {{"stray"}, "stray"},
-        {{"--frames", "abc"}, "--frames"},
-        {{"--frames", "-3"}, "negative"},
-        {{"--frames", "0"}, "--frames"},
-        {{"--frames", "4294967296"}, "out of range"},
-        {{"--seed", "99999999999999999999999"}, "out of range"},
-        {{"--clock-start", "4294967296"}, "out of range"},
-        {{"--frame-ms", "1e3"}, "--frame-ms"},
-        {{"--fps", "0"}, "--fps"},
-        {{"--fps", "1.2345"}, "decimals"},
-        {{"--fps", "60", "--frame-ms", "16"}, "cannot be used with"},
-        {{"--deltas", "16", "--fps", "60"}, "cannot be used with"},
-        {{"--deltas", "16,,17"}, "--deltas"},
-        {{"--deltas", "16,"}, "--deltas"},
-        {{"--seconds", "2", "--frames", "10"}, "cannot be used with"},
-        {{"--seconds", "0"}, "--seconds"},
-        {{"--seconds", "1", "--frame-ms", "0"}, "--seconds"},
-        {{"--frames", "5", "--frame", "5", "-o", "x.png"}, "out of range"},
-        {{"--frame", "2"}, "--frame"},
-        {{"--frame", "2", "-o", "x.gif"}, "--frame"},
-        {{"--scale", "0", "-o", "x.png"}, "--scale"},
-        {{"--scale", "17", "-o", "x.png"}, "--scale"},
-        {{"--scale", "2"}, "--scale"},
-        {{"--key", "3"}, "--key"},
-        {{"--key", "3:F6"}, "F6"},
-        {{"--key", "3:"}, "empty key name"},
-        {{"--key", ":F1"}, "--key"},
-        {{"--key", "1:0x100"}, "out of range"},
-        {{"--at", "x:F1"}, "--at"},
-        {{"--raw", ""}, "empty file name"},
-        {{"-o", ""}, "empty file name"},
-        {{"-o", "x.bmp"}, "x.bmp"},
-        {{"-o", "f%s.png"}, "%d"},
-        {{"-o", "f%d%d.png"}, "%d"},
-        {{"-o", "f%d.gif"}, ".png"},
-        {{"--seed"}, "needs a value"},
-        {{"--seed", "1", "--seed", "2"}, "twice"},
-        {{"-o", "a.png", "-o", "b.png"}, "twice"},
-        {{"--trace", "--trace"}, "twice"},
-        {{"--trace=1"}, "--trace"},
-        {{"-o", "-", "--trace"}, "standard output"},
-        {{"--raw", "-", "--trace"}, "standard output"},
-        {{"--raw", "-", "-o", "-"}, "standard output"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-o", "x.bmp"},
+         "-o: cannot tell the format of 'x.bmp' (name it .png, .gif or .y4m, f%05d.png, or - for "
+         "Y4M on stdout)"},
+        {{"--raw", "-", "-o", "-"},
+         "only one of --trace, --raw - and -o - can write to standard output"},
+        {{"--frames", "5", "--frame", "5", "-o", "x.png"},
+         "--frame 5 is out of range: the run has 5 frames, 0 to 4"},
     };
     for (const Case& c : cases)
     {
         const RecorderOutcome outcome = Run(c.args);
-        const std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
-        EXPECT_EQ(outcome.exitCode, 64) << shown;
-        const std::string line = outcome.FirstErrorLine();
-        EXPECT_EQ(line.rfind("tvstatic-record: ", 0), 0u) << shown << ": " << outcome.err;
-        EXPECT_NE(line.find(c.mentions), std::string::npos) << shown << ": " << line;
-        EXPECT_NE(outcome.err.find("usage: tvstatic-record"), std::string::npos) << shown;
-        EXPECT_TRUE(outcome.out.empty()) << shown;
-        EXPECT_TRUE(Files().empty()) << shown;
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(outcome.exitCode, 64);
+        EXPECT_EQ(outcome.err, "tvstatic-record: " + std::string(c.error) +
+                                   "\nusage: tvstatic-record [options]  (tvstatic-record --help "
+                                   "lists them)\n");
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_TRUE(Files().empty());
     }
 }
 
