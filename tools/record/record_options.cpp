@@ -62,8 +62,8 @@ Digits LeadingDigits(std::string_view text, int base = 10)
 }
 
 // A whole number of plain decimal digits (or 0x hex digits where `hexAllowed`), at most `most`.
-// Digits too many are told before anything that follows them, as a reader from the left meets
-// them.
+// A number too large is told before a stray character after its digits, as a reader from the
+// left meets them.
 bool ParseWhole(const std::string& option, std::string_view text, std::uint64_t most,
                 std::uint64_t& value, std::string& error, bool hexAllowed = false)
 {
