@@ -1,6 +1,10 @@
 # Sourced by the scripts that run programs on a private X screen: a shell function library,
 # not a program. Temporary files go under TMPDIR (mktemp's default).
 #
+# read_arguments NAME... -- ARGUMENT...
+#   The head of such a script: sets the variable NAME to the ARGUMENT in its place, in order. A
+#   NAME in brackets ([CLOSE_WINDOW]) may be left out and is then empty. With an argument
+#   missing or one too many it prints "usage: SCRIPT NAME..." on stderr and exits 2.
 # start_private_xvfb SCREEN LOG [ARGUMENT...]
 #   Starts Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH) and any further ARGUMENTs, its messages in
 #   LOG, on a display number it picks itself (-displayfd, so that runs in parallel never race
@@ -50,6 +54,28 @@
 #   For a tvstatic that ran with OUTDIR/STEM.stdout and .stderr as its output and ended with
 #   RC: calls `fail` unless it ended with 1 after one line on stderr, "tvstatic: cannot open a
 #   display: " and the reason, and nothing on stdout.
+
+read_arguments() {
+    local names=() name required=0
+    while [[ $# -gt 0 && $1 != -- ]]; do
+        names+=("$1")
+        [[ $1 == \[*\] ]] || required=$((required + 1))
+        shift
+    done
+    [[ $# -gt 0 ]] && shift
+    if (($# < required || $# > ${#names[@]})); then
+        echo "usage: $(basename "$0") ${names[*]}" >&2
+        exit 2
+    fi
+    for name in "${names[@]}"; do
+        name=${name#[}
+        name=${name%]}
+        printf -v "$name" '%s' "${1-}"
+        if [[ $# -gt 0 ]]; then
+            shift
+        fi
+    done
+}
 
 start_private_xvfb() {
     local screen=$1 log=$2 numberFile tries=0

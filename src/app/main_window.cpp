@@ -75,7 +75,9 @@ void CreateMainWindow()
 
 void ReportStartupFailure(const char* what)
 {
-    std::fprintf(stderr, "tvstatic: %s\n", what);
+    // Where the box writes its own line, a second one here would print the failure twice.
+    if constexpr (!MESSAGE_BOX_WRITES_STDERR)
+        std::fprintf(stderr, "%s: %s\n", STARTUP_FAILED_CAPTION, what);
     MessageBoxA(g_hwnd, what, STARTUP_FAILED_CAPTION, MB_OK);
 }
 

@@ -14,9 +14,10 @@ extern HWND g_hwnd;
 void CreateMainWindow();
 
 // Shows the one message box saying what kept the program from starting (caption "tvstatic",
-// `what` as its text) and writes the same line to stderr, where it is also seen when no box
-// can show. Called by WinMain when the window or the display cannot be set up, after the
-// display has been taken down again; WinMain then ends with STARTUP_FAILED_EXIT_CODE.
+// `what` as its text) with the same line once on stderr, where it is also seen when no box can
+// show: written by the box where the box writes it (the stand-in's), here otherwise (Windows).
+// Called by WinMain when the window or the display cannot be set up, after the display has been
+// taken down again; WinMain then ends with STARTUP_FAILED_EXIT_CODE.
 void ReportStartupFailure(const char* what);
 constexpr int STARTUP_FAILED_EXIT_CODE = 1;
 

@@ -37,10 +37,16 @@ void BackendPumpEvents();
 std::uint32_t BackendMilliseconds();
 std::int64_t BackendCalendarSeconds();
 
-// Shows a modal message box with one OK button and returns when it is closed. The SDL backend
-// also writes the caption and text on stderr, since its box can fail to show; the headless
-// backend logs the box with its pass instead.
+// Shows a modal message box with one OK button and returns when it is closed; the headless
+// backend logs the box with its pass instead. Writes nothing on stderr: the stand-in's
+// MessageBoxA is the one writer of a box's line there.
 void BackendMessageBox(const char* text, const char* caption);
+
+// Asked by the stand-in's MessageBoxA before each box: true when the backend keeps the box in a
+// log for its caller in place of the line on stderr. Only the headless backend does, for the
+// boxes of its main loop (a run of refused locks shows one a frame, and the recorder and the
+// fuzz runs read them from the log); a start-up failure's box is on stderr on every backend.
+bool BackendLogsMessageBox();
 
 // The calls of the main loop's passes (stand_in.h says what a pass is). Only the headless
 // backend does anything in them; the SDL backend's are empty.

@@ -24,12 +24,10 @@ struct GUID
 };
 using IID = GUID;
 using REFIID = const IID&;
-using LPGUID = GUID*;
 
 struct IUnknown;
 class IDirectDraw7;
 class IDirectDrawSurface7;
-using LPDIRECTDRAW7 = IDirectDraw7*;
 using LPDIRECTDRAWSURFACE7 = IDirectDrawSurface7*;
 
 extern const IID IID_IDirectDraw7;
@@ -41,16 +39,12 @@ struct DDCOLORKEY
 };
 using LPDDCOLORKEY = DDCOLORKEY*;
 
+// The descriptions below hold only the fields the program and the stand-in read or write, each
+// under its Windows name, and none of the unions' other names: code that compiles here compiles
+// against <ddraw.h>, which has them all.
 struct DDSCAPS2
 {
     DWORD dwCaps;
-    DWORD dwCaps2;
-    DWORD dwCaps3;
-    union
-    {
-        DWORD dwCaps4;
-        DWORD dwVolumeDepth;
-    };
 };
 using LPDDSCAPS2 = DDSCAPS2*;
 
@@ -58,32 +52,10 @@ struct DDPIXELFORMAT
 {
     DWORD dwSize;
     DWORD dwFlags;
-    DWORD dwFourCC;
-    union
-    {
-        DWORD dwRGBBitCount;
-        DWORD dwYUVBitCount;
-    };
-    union
-    {
-        DWORD dwRBitMask;
-        DWORD dwYBitMask;
-    };
-    union
-    {
-        DWORD dwGBitMask;
-        DWORD dwUBitMask;
-    };
-    union
-    {
-        DWORD dwBBitMask;
-        DWORD dwVBitMask;
-    };
-    union
-    {
-        DWORD dwRGBAlphaBitMask;
-        DWORD dwYUVAlphaBitMask;
-    };
+    DWORD dwRGBBitCount;
+    DWORD dwRBitMask;
+    DWORD dwGBitMask;
+    DWORD dwBBitMask;
 };
 using LPDDPIXELFORMAT = DDPIXELFORMAT*;
 
@@ -93,53 +65,18 @@ struct DDSURFACEDESC2
     DWORD dwFlags;
     DWORD dwHeight;
     DWORD dwWidth;
-    union
-    {
-        LONG lPitch;
-        DWORD dwLinearSize;
-    };
-    union
-    {
-        DWORD dwBackBufferCount;
-        DWORD dwDepth;
-    };
-    union
-    {
-        DWORD dwMipMapCount;
-        DWORD dwRefreshRate;
-    };
-    DWORD dwAlphaBitDepth;
-    DWORD dwReserved;
+    LONG lPitch;
+    DWORD dwBackBufferCount;
     LPVOID lpSurface;
-    union
-    {
-        DDCOLORKEY ddckCKDestOverlay;
-        DWORD dwEmptyFaceColor;
-    };
-    DDCOLORKEY ddckCKDestBlt;
-    DDCOLORKEY ddckCKSrcOverlay;
-    DDCOLORKEY ddckCKSrcBlt;
     DDPIXELFORMAT ddpfPixelFormat;
     DDSCAPS2 ddsCaps;
-    DWORD dwTextureStage;
 };
 using LPDDSURFACEDESC2 = DDSURFACEDESC2*;
 
 struct DDBLTFX
 {
     DWORD dwSize;
-    DWORD dwDDFX;
-    DWORD dwROP;
-    DWORD dwDDROP;
-    DWORD dwRotationAngle;
-    union
-    {
-        DWORD dwFillColor;
-        DWORD dwFillDepth;
-        DWORD dwFillPixel;
-    };
-    DDCOLORKEY ddckDestColorkey;
-    DDCOLORKEY ddckSrcColorkey;
+    DWORD dwFillColor;
 };
 using LPDDBLTFX = DDBLTFX*;
 

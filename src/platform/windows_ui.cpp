@@ -6,6 +6,8 @@
 #include "backend.h"
 #include "stand_in.h"
 
+#include <cstdio>
+
 namespace
 {
 
@@ -195,6 +197,14 @@ void WINAPI PostQuitMessage(int exitCode)
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT)
 {
     StandInTrace(StandInEvent::MESSAGE_BOX);
-    BackendMessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "");
+    const char* shownText = text != nullptr ? text : "";
+    const char* shownCaption = caption != nullptr ? caption : "";
+    // The one writer of a box's line on every backend, before the box, which can fail to show.
+    if (!BackendLogsMessageBox())
+    {
+        std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
+        std::fflush(stderr);
+    }
+    BackendMessageBox(shownText, shownCaption);
     return IDOK;
 }

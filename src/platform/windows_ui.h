@@ -13,6 +13,9 @@
 
 #if defined(_WIN32) && !defined(TVSTATIC_STAND_IN)
 #include <windows.h>
+
+// Windows' own message box writes nothing on stderr.
+constexpr bool MESSAGE_BOX_WRITES_STDERR = false;
 #else
 
 #include <cstdint>
@@ -156,7 +159,10 @@ BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
+// Also writes "caption: text" on stderr, where it is seen when the box cannot show (the
+// headless backend logs the boxes of its main loop instead: backend.h).
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+constexpr bool MESSAGE_BOX_WRITES_STDERR = true;
 
 // The program's entry, defined by the program and called by the platform's start-up.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

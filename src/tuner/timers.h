@@ -10,6 +10,8 @@ struct FrameClock
     std::uint32_t lastFrameTime = 0;
     std::uint32_t frameDelta = 0;
     bool clockStarted = false;
+
+    bool operator==(const FrameClock&) const = default;
 };
 
 extern FrameClock g_clock;

@@ -38,6 +38,8 @@ struct TunerState
     bool statsOffsetDrawn = false;
     std::uint32_t blackBodyCount = 0;
     std::uint32_t whiteBodyCount = 0;
+
+    bool operator==(const TunerState&) const = default;
 };
 
 extern TunerState g_tuner;

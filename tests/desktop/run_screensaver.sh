@@ -17,11 +17,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-CASE=$1
-TVSTATIC=$2
-MAKE_WINDOW=$3
-FRAME_CHECK=$4
-OUTDIR=$5
+read_arguments CASE TVSTATIC MAKE_WINDOW FRAME_CHECK OUTDIR -- "$@"
 mkdir -p "$OUTDIR"
 NAME=screensaver-${CASE//[:x]/-}
 

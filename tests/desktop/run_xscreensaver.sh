@@ -12,10 +12,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-TVSTATIC=$1
-FRAME_CHECK=$2
-OUTDIR=$3
-CYCLES=${4:-10}
+read_arguments TVSTATIC FRAME_CHECK OUTDIR [CYCLES] -- "$@"
+CYCLES=${CYCLES:-10}
 mkdir -p "$OUTDIR"
 NAME=xscreensaver
 LOG=$OUTDIR/$NAME.log

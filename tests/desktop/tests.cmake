@@ -66,13 +66,4 @@ if(TARGET tvstatic AND TARGET platform_sdl)
         COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_xscreensaver.sh $<TARGET_FILE:tvstatic>
             $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/xscreensaver 10)
     set_tests_properties(desktop.xscreensaver PROPERTIES LABELS desktop TIMEOUT 180)
-
-    # The reading of XSCREENSAVER_WINDOW, without a display.
-    add_executable(tvstatic_screensaver_tests ${TVSTATIC_DESKTOP_TESTS}/screensaver_test.cpp
-        ${CMAKE_SOURCE_DIR}/src/platform/sdl/screensaver.cpp)
-    target_include_directories(tvstatic_screensaver_tests PRIVATE
-        ${CMAKE_SOURCE_DIR}/src/platform/sdl)
-    target_link_libraries(tvstatic_screensaver_tests PRIVATE SDL2::SDL2 GTest::gtest_main
-        tvstatic_warnings)
-    gtest_discover_tests(tvstatic_screensaver_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endif()

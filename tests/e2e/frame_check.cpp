@@ -6,6 +6,7 @@
 //   frame_check SHOT.xwd label|help [--scale N] [--raw16]
 //
 // Exit 0 when every check holds; otherwise each failed check is printed and the exit is 1.
+#include "platform/backend.h"
 #include "support/xwd.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 constexpr std::uint16_t GREEN = 0x07E0;
 constexpr std::uint16_t GREY_STEP = 0x0841;
 // The smoothing averages four neighbours with each channel divided by four first, so the
@@ -65,16 +64,16 @@ bool IsGrey(std::uint16_t word)
 // scale and that everything around the picture is black.
 std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
 {
-    const int left = (shot.width - WIDTH * scale) / 2;
-    const int top = (shot.height - HEIGHT * scale) / 2;
+    const int left = (shot.width - FRAME_WIDTH * scale) / 2;
+    const int top = (shot.height - FRAME_HEIGHT * scale) / 2;
     long blurred = 0;
     long litBars = 0;
     for (int y = 0; y < shot.height; ++y)
     {
         for (int x = 0; x < shot.width; ++x)
         {
-            const bool inside =
-                x >= left && x < left + WIDTH * scale && y >= top && y < top + HEIGHT * scale;
+            const bool inside = x >= left && x < left + FRAME_WIDTH * scale && y >= top &&
+                                y < top + FRAME_HEIGHT * scale;
             if (!inside)
             {
                 litBars += shot.WordAt(x, y) != 0 ? 1 : 0;
@@ -91,10 +90,10 @@ std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
     if (litBars != 0)
         Fail(std::to_string(litBars) + " pixels outside the picture are not black");
 
-    std::vector<std::uint16_t> frame(static_cast<std::size_t>(WIDTH * HEIGHT));
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-            frame[static_cast<std::size_t>(y * WIDTH + x)] =
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT));
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
+        for (int x = 0; x < FRAME_WIDTH; ++x)
+            frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)] =
                 shot.WordAt(left + x * scale, top + y * scale);
     return frame;
 }
@@ -105,12 +104,12 @@ void CheckColours(const std::vector<std::uint16_t>& frame)
     long ringLit = 0;
     long lit = 0;
     std::set<int> levels;
-    for (int y = 0; y < HEIGHT; ++y)
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
     {
-        for (int x = 0; x < WIDTH; ++x)
+        for (int x = 0; x < FRAME_WIDTH; ++x)
         {
-            const std::uint16_t word = frame[static_cast<std::size_t>(y * WIDTH + x)];
-            const bool ring = x == 0 || y == 0 || x == WIDTH - 1 || y == HEIGHT - 1;
+            const std::uint16_t word = frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+            const bool ring = x == 0 || y == 0 || x == FRAME_WIDTH - 1 || y == FRAME_HEIGHT - 1;
             if (ring)
             {
                 ringLit += word != 0 ? 1 : 0;
@@ -140,7 +139,7 @@ void CheckColours(const std::vector<std::uint16_t>& frame)
     // Static has many grey levels and is mostly lit; a frozen, empty or flat picture is not.
     if (levels.size() < 12)
         Fail("only " + std::to_string(levels.size()) + " grey levels: no real static");
-    if (lit < WIDTH * HEIGHT / 2)
+    if (lit < FRAME_WIDTH * FRAME_HEIGHT / 2)
         Fail("only " + std::to_string(lit) + " lit grey pixels: no real static");
 }
 
@@ -150,11 +149,11 @@ void CheckGreen(const std::vector<std::uint16_t>& frame, const std::vector<Rect>
 {
     long stray = 0;
     std::vector<long> held(eachMustHold.size(), 0);
-    for (int y = 0; y < HEIGHT; ++y)
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
     {
-        for (int x = 0; x < WIDTH; ++x)
+        for (int x = 0; x < FRAME_WIDTH; ++x)
         {
-            if (frame[static_cast<std::size_t>(y * WIDTH + x)] != GREEN)
+            if (frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)] != GREEN)
                 continue;
             bool inArea = false;
             for (const Rect& area : areas)
@@ -202,7 +201,7 @@ int main(int argc, char** argv)
     if (raw16 && (shot.bitsPerPixel != 16 || shot.redMask != 0xF800 || shot.greenMask != 0x07E0 ||
                   shot.blueMask != 0x001F))
         Fail("the screen is not 16-bit 5-6-5, so its words are not the frame's own");
-    const int scale = std::min(shot.width / WIDTH, shot.height / HEIGHT);
+    const int scale = std::min(shot.width / FRAME_WIDTH, shot.height / FRAME_HEIGHT);
     if (scale < 1)
     {
         Fail("the screen is smaller than 320 x 240");

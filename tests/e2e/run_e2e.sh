@@ -10,11 +10,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-CASE=$1
-TVSTATIC=$2
-CLOSE_WINDOW=$3
-FRAME_CHECK=$4
-OUTDIR=$5
+read_arguments CASE TVSTATIC CLOSE_WINDOW FRAME_CHECK OUTDIR -- "$@"
 mkdir -p "$OUTDIR"
 
 begin_test_run "e2e $CASE" "$OUTDIR" "$CASE"

@@ -1,6 +1,6 @@
-# End-to-end runs of the real tvstatic under a private Xvfb, and the SDL backend's key map.
+# End-to-end runs of the real tvstatic under a private Xvfb.
 # Included by tests/CMakeLists.txt; only when the SDL backend is built.
-if(TARGET tvstatic AND TARGET platform_sdl_keys)
+if(TARGET tvstatic AND TARGET platform_sdl)
     find_package(X11 REQUIRED)
     find_package(SDL2 REQUIRED CONFIG)
 
@@ -10,9 +10,9 @@ if(TARGET tvstatic AND TARGET platform_sdl_keys)
     set_target_properties(tvstatic_close_window PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 
-    # Reads an xwd screenshot and checks the picture in it.
+    # Reads an xwd screenshot and checks the picture in it (the frame size from backend.h).
     add_executable(tvstatic_frame_check ${CMAKE_CURRENT_LIST_DIR}/frame_check.cpp)
-    target_link_libraries(tvstatic_frame_check PRIVATE tvstatic_xwd tvstatic_warnings)
+    target_link_libraries(tvstatic_frame_check PRIVATE tvstatic_xwd platform_api tvstatic_warnings)
     set_target_properties(tvstatic_frame_check PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 
@@ -24,12 +24,4 @@ if(TARGET tvstatic AND TARGET platform_sdl_keys)
         # Serial: each run starts its own X server and measures the program in real time.
         set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 60 RUN_SERIAL TRUE)
     endforeach()
-
-    # Key translation of the SDL backend, without a display.
-    add_executable(tvstatic_sdl_key_tests ${CMAKE_CURRENT_LIST_DIR}/key_map_test.cpp
-        $<TARGET_OBJECTS:platform_sdl_keys>)
-    target_include_directories(tvstatic_sdl_key_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/sdl)
-    target_link_libraries(tvstatic_sdl_key_tests PRIVATE SDL2::SDL2 GTest::gtest_main
-        tvstatic_warnings)
-    gtest_discover_tests(tvstatic_sdl_key_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endif()

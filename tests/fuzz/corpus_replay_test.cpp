@@ -1,6 +1,7 @@
 // Replays every input of the fuzz corpus in the ordinary builds, so that the invariants are
 // checked by g++ and its sanitizers too, and any input the fuzzer once broke stays fixed.
 #include "fuzz/fuzz_run.h"
+#include "support/shown_pixels.h"
 
 #include "display/pixel565.h"
 
@@ -69,8 +70,8 @@ TEST(FuzzCorpus, DecodingFollowsTheLayout)
 // The pixel check must tell a wrong frame from a right one, or the fuzzer proves nothing.
 TEST(FuzzCorpus, PixelCheckCatchesWrongWords)
 {
-    std::vector<std::uint16_t> pixels(320 * 240, 0);
-    const HeadlessFrame frame{0, pixels.data(), 320, 320, 240};
+    std::vector<std::uint16_t> pixels(FRAME_WIDTH * FRAME_HEIGHT, 0);
+    const HeadlessFrame frame{0, pixels.data(), FRAME_WIDTH, FRAME_WIDTH, FRAME_HEIGHT};
     EXPECT_EQ(CheckShownPixels(frame), "");
 
     struct Case
@@ -90,10 +91,10 @@ TEST(FuzzCorpus, PixelCheckCatchesWrongWords)
     };
     for (const Case& c : cases)
     {
-        pixels[static_cast<std::size_t>(c.y * 320 + c.x)] = c.word;
+        pixels[static_cast<std::size_t>(c.y * FRAME_WIDTH + c.x)] = c.word;
         EXPECT_EQ(CheckShownPixels(frame).empty(), c.allowed)
             << c.x << ", " << c.y << ": " << c.word;
-        pixels[static_cast<std::size_t>(c.y * 320 + c.x)] = 0;
+        pixels[static_cast<std::size_t>(c.y * FRAME_WIDTH + c.x)] = 0;
     }
 }
 

@@ -2,8 +2,8 @@
 #include "fuzz/fuzz_run.h"
 
 #include "app/main_window.h"
-#include "display/pixel565.h"
 #include "support/program_fixture.h"
+#include "support/shown_pixels.h"
 #include "tuner/timers.h"
 #include "tuner/tuner.h"
 
@@ -12,7 +12,6 @@
 namespace
 {
 
-constexpr std::uint32_t VK_F1_CODE = 0x70;
 constexpr std::array<int, 4> EXTRA_PITCH_CHOICES = {0, 1, 7, 64};
 constexpr std::uint32_t BODY_STEP_MIN = 7;
 constexpr std::uint32_t BODY_STEP_MAX = 9;
@@ -80,9 +79,9 @@ std::uint32_t DecodeKey(ByteReader& in)
     case 6:
         return c;
     case 7:
-        return VK_F1_CODE + (c >> 3) % 16;
+        return VK_F1 + (c >> 3) % 16;
     default:
-        return VK_F1_CODE + c % 8; // F1 to F5
+        return VK_F1 + c % 8; // F1 to F5
     }
 }
 
@@ -114,20 +113,6 @@ std::string CheckTuner()
     if ((t.modeFlags & MODE_AUTO_SEARCH) == 0 && t.bandLabelVisible != 1)
         return "band label hidden outside auto search";
     return {};
-}
-
-// Green ink, or a grey of level 28 or less: the most four quartered greys can add up to.
-// A table, because the check runs over every pixel of every frame the fuzzer shows.
-const std::array<bool, 65536>& ShownWords()
-{
-    static const std::array<bool, 65536> table = [] {
-        std::array<bool, 65536> words{};
-        words[GREEN] = true;
-        for (std::uint32_t g = 0; g <= 28; ++g)
-            words[g * GREY_STEP] = true;
-        return words;
-    }();
-    return table;
 }
 
 // What a frame may have changed since the one before. Keys act between frames but never touch
@@ -245,29 +230,6 @@ FuzzCase DecodeFuzzCase(const std::uint8_t* data, std::size_t size)
     }
     script.maxPasses = pass;
     return fuzzCase;
-}
-
-std::string CheckShownPixels(const HeadlessFrame& frame)
-{
-    if (frame.width != 320 || frame.height != 240 || frame.pitchPixels < frame.width)
-        return "shown frame of " + std::to_string(frame.width) + " x " +
-               std::to_string(frame.height);
-    const std::array<bool, 65536>& shown = ShownWords();
-    for (int y = 0; y < frame.height; ++y)
-    {
-        const std::uint16_t* row =
-            frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitchPixels;
-        const bool ringRow = y == 0 || y == frame.height - 1;
-        for (int x = 0; x < frame.width; ++x)
-        {
-            const std::uint16_t word = row[x];
-            const bool ring = ringRow || x == 0 || x == frame.width - 1;
-            if (ring ? word != 0 : !shown[word])
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                       std::to_string(word);
-        }
-    }
-    return {};
 }
 
 std::string RunFuzzCase(const FuzzCase& fuzzCase)

@@ -39,7 +39,3 @@ FuzzCase DecodeFuzzCase(const std::uint8_t* data, std::size_t size);
 // Runs the decoded case from the program's load-time state and returns the first broken
 // invariant, or an empty string.
 std::string RunFuzzCase(const FuzzCase& fuzzCase);
-
-// Checks one shown 320 x 240 frame: every pixel is green ink or a grey of level 28 or less,
-// and the outermost rows and columns are black. Returns what is wrong, or an empty string.
-std::string CheckShownPixels(const HeadlessFrame& frame);

@@ -15,12 +15,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-CASE=$1
-TVSTATIC=$2
-PROBE=$3
-FRAME_CHECK=$4
-MAKE_WINDOW=$5
-OUTDIR=$6
+read_arguments CASE TVSTATIC PROBE FRAME_CHECK MAKE_WINDOW OUTDIR -- "$@"
 mkdir -p "$OUTDIR"
 # Far above the 1-13 % this path takes on these screens, far below the 40-90 % of software GL.
 SECONDS_MEASURED=3

@@ -20,15 +20,41 @@ namespace
 
 using MainLoop = ProgramTest;
 
-TEST_F(MainLoop, EscapeEndsWithCodeZeroAfterOneMoreFrame)
+// A key-down is removed by the peek of the pass it was posted in; the quit request it causes
+// is removed by the next pass's peek, so that pass still renders and flips a frame, and the
+// run ends with code 0.
+TEST_F(MainLoop, EscapeEndsWithCodeZeroAfterOneMoreRenderedFrame)
 {
-    HeadlessScript script;
-    script.keys = {{3, VK_ESCAPE}};
-    const HeadlessResult result = RunProgram(script);
-    EXPECT_EQ(result.exitCode, 0);
-    // Escape is posted at the start of pass 3 and removed by its peek; the quit message it
-    // posts is removed by the peek of pass 4.
-    EXPECT_EQ(result.passes, 5u);
+    struct EscapeCase
+    {
+        std::uint32_t escapePass;
+        std::int64_t calendarSeconds;
+    };
+    const EscapeCase cases[] = {
+        // The script's default seed, 0, leaves every state word 0: all its frames are alike.
+        {3, 0},
+        {0, 1234},
+        {1, 1234},
+        {6, 1234},
+    };
+    for (const EscapeCase& c : cases)
+    {
+        SCOPED_TRACE(c.escapePass);
+        HeadlessScript script;
+        script.calendarSeconds = c.calendarSeconds;
+        script.keys = {{c.escapePass, VK_ESCAPE}};
+        std::vector<ShownFrame> frames;
+        const HeadlessResult result = RunProgram(script, &frames);
+        EXPECT_EQ(result.exitCode, 0);
+        ASSERT_EQ(result.passes, c.escapePass + 2);
+        ASSERT_EQ(frames.size(), c.escapePass + 2);
+        EXPECT_EQ(frames.back().pass, c.escapePass + 1);
+        // The last frame is freshly composed static, not the frame before it again.
+        if (c.calendarSeconds != 0)
+        {
+            EXPECT_FALSE(frames[c.escapePass + 1].pixels == frames[c.escapePass].pixels);
+        }
+    }
 }
 
 TEST_F(MainLoop, PassesRunOutWithCodeZero)
@@ -38,27 +64,6 @@ TEST_F(MainLoop, PassesRunOutWithCodeZero)
     const HeadlessResult result = RunProgram(script);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.passes, 7u);
-}
-
-// A key-down is removed by the peek of the pass it was posted in; the quit request it causes
-// is removed by the next pass's peek, so that pass still renders and flips a frame.
-TEST_F(MainLoop, EscapeIsFollowedByOneMoreRenderedFrame)
-{
-    for (std::uint32_t escapePass : {0u, 1u, 6u})
-    {
-        SCOPED_TRACE(escapePass);
-        HeadlessScript script;
-        script.calendarSeconds = 1234;
-        script.keys = {{escapePass, VK_ESCAPE}};
-        std::vector<ShownFrame> frames;
-        const HeadlessResult result = RunProgram(script, &frames);
-        EXPECT_EQ(result.exitCode, 0);
-        ASSERT_EQ(result.passes, escapePass + 2);
-        ASSERT_EQ(frames.size(), escapePass + 2);
-        EXPECT_EQ(frames.back().pass, escapePass + 1);
-        // The last frame is freshly composed static, not the frame before it again.
-        EXPECT_FALSE(frames[escapePass + 1].pixels == frames[escapePass].pixels);
-    }
 }
 
 TEST_F(MainLoop, QueuedKeysAreHandledOnePerPassInTheirOrder)

@@ -1,4 +1,4 @@
-// Start-up that cannot get its window or display: one message box, the same line on stderr,
+// Start-up that cannot get its window or display: one message box, its line once on stderr,
 // exit code 1, what was made taken down again, and no call through a missing object.
 #include "support/program_fixture.h"
 

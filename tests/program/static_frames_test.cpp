@@ -3,6 +3,7 @@
 #include "support/program_fixture.h"
 #include "support/program_state.h"
 
+#include "display/display.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "osd/glyphs.h"
@@ -15,8 +16,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 constexpr std::uint16_t GREEN_INK = 0x07E0;
 
 using Picture = std::vector<std::uint16_t>;
@@ -62,7 +61,7 @@ class PlainRunReplay
 {
   public:
     explicit PlainRunReplay(std::uint32_t seconds)
-        : work(static_cast<std::size_t>(WIDTH * HEIGHT), 0)
+        : work(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT), 0)
     {
         ResetProgramGlobals();
         SeedRandom(seconds);
@@ -95,7 +94,7 @@ class PlainRunReplay
     std::uint32_t WhiteCount() const { return whiteCount; }
 
   private:
-    std::uint16_t& At(int x, int y) { return work[static_cast<std::size_t>(y * WIDTH + x)]; }
+    std::uint16_t& At(int x, int y) { return work[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
 
     static void DrawLabel(Picture& frame, const char* text, int x, int y)
     {
@@ -105,8 +104,8 @@ class PlainRunReplay
             for (int row = 0; row < GLYPH_HEIGHT; ++row)
                 for (int col = 0; col < GLYPH_WIDTH; ++col)
                     if ((glyph.rows[static_cast<std::size_t>(row)] & (0x8000u >> col)) != 0)
-                        frame[static_cast<std::size_t>((y + row) * WIDTH + x + 16 * i + col)] =
-                            GREEN_INK;
+                        frame[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x + 16 * i +
+                                                       col)] = GREEN_INK;
         }
     }
 
@@ -120,9 +119,9 @@ std::string FirstDifference(const Picture& actual, const Picture& expected)
 {
     for (std::size_t i = 0; i < actual.size(); ++i)
         if (actual[i] != expected[i])
-            return "first difference at x " + std::to_string(i % WIDTH) + ", y " +
-                   std::to_string(i / WIDTH) + ": " + std::to_string(actual[i]) + " instead of " +
-                   std::to_string(expected[i]);
+            return "first difference at x " + std::to_string(i % SCREEN_WIDTH) + ", y " +
+                   std::to_string(i / SCREEN_WIDTH) + ": " + std::to_string(actual[i]) +
+                   " instead of " + std::to_string(expected[i]);
     return "no difference";
 }
 
@@ -206,7 +205,7 @@ TEST_F(StaticFrames, FailingLockStopsDrawingAndShowsTheStaleBuffers)
             drawn.push_back(replay.NextFrame());
         for (std::uint32_t pass = 0; pass < frames.size(); ++pass)
         {
-            Picture expected(static_cast<std::size_t>(WIDTH * HEIGHT), 0);
+            Picture expected(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT), 0);
             for (std::uint32_t earlier = 0; earlier < test.failFrom; ++earlier)
                 if (earlier <= pass && earlier % 2 == pass % 2)
                     expected = drawn[earlier];

@@ -165,7 +165,10 @@ TEST_F(TunerRun, RefusedLockLeavesTheTunerAsItWas)
         script.keys = c.keys;
         script.failLockFromPass = 6;
         HeadlessResult result;
+        testing::internal::CaptureStderr();
         const std::vector<AfterFrame> trace = RunAndTrace(script, &result);
+        // Logged with its pass, not written: the recorder and the fuzz runs read the log.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(result.exitCode, 2);
         ASSERT_EQ(trace.size(), 7u);
         ASSERT_EQ(result.messageBoxes.size(), 1u);

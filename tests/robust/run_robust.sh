@@ -15,9 +15,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-CASE=$1
-TVSTATIC=$2
-OUTDIR=$3
+read_arguments CASE TVSTATIC OUTDIR -- "$@"
 mkdir -p "$OUTDIR"
 # Job control: a background job then keeps SIGINT at its default and gets a process group of
 # its own. Without it bash starts background jobs with SIGINT ignored, and SDL keeps that.

@@ -10,6 +10,8 @@
 #       bench  scripts/bench.sh: one line and exit 1 for a filter that matches nothing and a
 #              core that does not exist; a report for a good run (the benchmark binary is a
 #              stand-in)
+#       xvfb   scripts/xvfb.sh's read_arguments, as the heads of the test scripts call it:
+#              arguments in their places, an optional one, the usage line and exit 2
 # The stand-ins' bodies are single-quoted on purpose: they expand when the stand-ins run.
 # shellcheck disable=SC2016
 set -euo pipefail
@@ -183,6 +185,34 @@ EOF
     [[ $rc -eq 0 && ! -s $WORK/stderr ]] || fail "a good run: exit $rc, $(cat "$WORK/stderr")"
     grep -qE '^BM_RenderFrame/plain +2\.00 us +2\.00 us +100\.0% +1\.0$' "$WORK/stdout" ||
         fail "no report of BM_RenderFrame/plain: $(cat "$WORK/stdout")"
+    ;;
+xvfb)
+    # A head as the test scripts have it, printing what each name was set to.
+    cat >"$WORK/head.sh" <<EOF
+set -euo pipefail
+source "$SOURCE_DIR/scripts/xvfb.sh"
+read_arguments CASE PROGRAM [EXTRA] -- "\$@"
+printf '%s|%s|%s\n' "\$CASE" "\$PROGRAM" "\$EXTRA"
+EOF
+    # arguments, split at ';' | exit | stdout, '|' written ';' | stderr
+    while IFS='|' read -r arguments want_rc want_out want_err; do
+        IFS=';' read -ra args <<<"$arguments"
+        run_script bash "$WORK/head.sh" "${args[@]}"
+        label="arguments '$arguments'"
+        [[ $rc -eq $want_rc ]] || fail "$label: exit $rc, expected $want_rc: $(cat "$WORK/stderr")"
+        [[ $(cat "$WORK/stdout") == "${want_out//;/|}" ]] ||
+            fail "$label: set '$(cat "$WORK/stdout")', expected '${want_out//;/|}'"
+        [[ $(cat "$WORK/stderr") == "$want_err" ]] ||
+            fail "$label: stderr '$(cat "$WORK/stderr")', expected '$want_err'"
+    done <<EOF
+one;two|0|one;two;|
+one;two;three four|0|one;two;three four|
+one;;three|0|one;;three|
+one;--|0|one;--;|
+one|2||usage: head.sh CASE PROGRAM [EXTRA]
+|2||usage: head.sh CASE PROGRAM [EXTRA]
+one;two;three;four|2||usage: head.sh CASE PROGRAM [EXTRA]
+EOF
     ;;
 *)
     fail "unknown case"

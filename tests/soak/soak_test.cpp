@@ -1,7 +1,7 @@
 // A million frames on the headless backend in every mode, across the clock's wrap: the run must
 // neither grow in memory nor drift out of its invariants.
-#include "fuzz/fuzz_run.h"
 #include "support/program_fixture.h"
+#include "support/shown_pixels.h"
 
 #include "tuner/timers.h"
 #include "tuner/tuner.h"

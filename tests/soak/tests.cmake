@@ -1,5 +1,5 @@
-# Long runs: a million frames with resident memory watched (label soak), and whole runs across
-# the wrap of the clock and of the body counters (label program, fast enough for every build).
+# Long runs: a million frames with resident memory watched, and the recorder's peak memory
+# (label soak).
 
 # A million frames take about a minute optimised; a debug build runs a shorter soak.
 # The recorder's short runs are a quarter as long there too.
@@ -11,19 +11,12 @@ else()
     set(TVSTATIC_RECORDER_SOAK_QUARTERS 4 CACHE STRING "Recorder soak length in quarters")
 endif()
 
-add_executable(tvstatic_soak_tests
-    ${CMAKE_CURRENT_LIST_DIR}/soak_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../fuzz/fuzz_run.cpp)
+add_executable(tvstatic_soak_tests ${CMAKE_CURRENT_LIST_DIR}/soak_test.cpp)
 target_compile_definitions(tvstatic_soak_tests PRIVATE TVSTATIC_SOAK_FRAMES=${TVSTATIC_SOAK_FRAMES})
 target_link_libraries(tvstatic_soak_tests PRIVATE tvstatic_test_support GTest::gtest_main
     tvstatic_warnings)
 gtest_discover_tests(tvstatic_soak_tests PROPERTIES LABELS soak TIMEOUT 600
     DISCOVERY_TIMEOUT 60)
-
-add_executable(tvstatic_wrap_tests ${CMAKE_CURRENT_LIST_DIR}/wrap_test.cpp)
-target_link_libraries(tvstatic_wrap_tests PRIVATE tvstatic_test_support GTest::gtest_main
-    tvstatic_warnings)
-gtest_discover_tests(tvstatic_wrap_tests PROPERTIES LABELS program DISCOVERY_TIMEOUT 60)
 
 # The recorder's peak memory over short and ten times longer recordings (label soak).
 if(TARGET tvstatic-record)

@@ -1,6 +1,7 @@
 // The guarded work surface of the composition and smoothing tests.
 #include "support/guarded_surface.h"
 
+#include "display/display.h"
 #include "noise/static_area.h"
 
 #include <cstdio>
@@ -9,23 +10,17 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace
-{
-
-constexpr int HEIGHT = 240;
-
-} // namespace
-
 GuardedSurface::GuardedSurface(int pitchPixels, int shiftWords, Pixel565 fill)
     : pitch(pitchPixels), shift(shiftWords),
-      words(static_cast<std::size_t>(2 * GUARD_WORDS + shiftWords + HEIGHT * pitchPixels), fill)
+      words(static_cast<std::size_t>(2 * GUARD_WORDS + shiftWords + SCREEN_HEIGHT * pitchPixels),
+            fill)
 {
 }
 
 bool GuardedSurface::InComposedArea(std::size_t index) const
 {
     const long offset = static_cast<long>(index) - GUARD_WORDS - shift;
-    if (offset < 0 || offset >= static_cast<long>(HEIGHT) * pitch)
+    if (offset < 0 || offset >= static_cast<long>(SCREEN_HEIGHT) * pitch)
         return false;
     const long x = offset % pitch;
     const long y = offset / pitch;
@@ -75,7 +70,6 @@ std::string FirstDifference(const GuardedSurface& actual, const GuardedSurface& 
 void PoisonGuards([[maybe_unused]] GuardedSurface& surface, [[maybe_unused]] bool poison)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int WIDTH = 320;
     auto mark = [poison](const void* begin, std::size_t bytes) {
         if (poison)
             ASAN_POISON_MEMORY_REGION(begin, bytes);
@@ -85,9 +79,9 @@ void PoisonGuards([[maybe_unused]] GuardedSurface& surface, [[maybe_unused]] boo
     Pixel565* pixels = surface.Pixels();
     mark(surface.words.data(),
          static_cast<std::size_t>(GuardedSurface::GUARD_WORDS + surface.shift) * sizeof(Pixel565));
-    mark(pixels + HEIGHT * surface.pitch, GuardedSurface::GUARD_WORDS * sizeof(Pixel565));
-    for (int y = 0; y < HEIGHT && surface.pitch > WIDTH; ++y)
-        mark(pixels + y * surface.pitch + WIDTH,
-             static_cast<std::size_t>(surface.pitch - WIDTH) * sizeof(Pixel565));
+    mark(pixels + SCREEN_HEIGHT * surface.pitch, GuardedSurface::GUARD_WORDS * sizeof(Pixel565));
+    for (int y = 0; y < SCREEN_HEIGHT && surface.pitch > SCREEN_WIDTH; ++y)
+        mark(pixels + y * surface.pitch + SCREEN_WIDTH,
+             static_cast<std::size_t>(surface.pitch - SCREEN_WIDTH) * sizeof(Pixel565));
 #endif
 }

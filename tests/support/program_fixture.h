@@ -26,7 +26,10 @@ struct ShownFrame
     std::uint32_t pass = 0;
     std::vector<std::uint16_t> pixels;
 
-    std::uint16_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * 320 + x)]; }
+    std::uint16_t At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+    }
 };
 
 // Runs WinMain on the script after resetting every global. When `frames` is given, every shown

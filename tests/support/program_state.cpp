@@ -17,23 +17,6 @@ void GeneratorSnapshot::Restore() const
     g_randomIndex = index;
 }
 
-bool operator==(const TunerState& a, const TunerState& b)
-{
-    return a.modeFlags == b.modeFlags && a.band == b.band && a.receptionLevel == b.receptionLevel &&
-           a.receptionStepInterval == b.receptionStepInterval &&
-           a.receptionStepAcc == b.receptionStepAcc && a.sweepPos == b.sweepPos &&
-           a.blinkAcc == b.blinkAcc && a.bandLabelVisible == b.bandLabelVisible &&
-           a.statsAcc == b.statsAcc && a.statsOffset == b.statsOffset &&
-           a.statsOffsetDrawn == b.statsOffsetDrawn && a.blackBodyCount == b.blackBodyCount &&
-           a.whiteBodyCount == b.whiteBodyCount;
-}
-
-bool operator==(const FrameClock& a, const FrameClock& b)
-{
-    return a.lastFrameTime == b.lastFrameTime && a.frameDelta == b.frameDelta &&
-           a.clockStarted == b.clockStarted;
-}
-
 void PrintTo(const GeneratorSnapshot& snapshot, std::ostream* out)
 {
     std::uint64_t hash = 14695981039346656037ull;
@@ -49,19 +32,24 @@ void PrintTo(const GeneratorSnapshot& snapshot, std::ostream* out)
 
 void PrintTo(const TunerState& state, std::ostream* out)
 {
-    *out << "{modeFlags " << state.modeFlags << ", band " << state.band << ", receptionLevel "
-         << state.receptionLevel << ", receptionStepInterval " << state.receptionStepInterval
-         << ", receptionStepAcc " << state.receptionStepAcc << ", sweepPos {";
-    for (std::size_t band = 0; band < state.sweepPos.size(); ++band)
-        *out << (band == 0 ? "" : ", ") << state.sweepPos[band];
-    *out << "}, blinkAcc " << state.blinkAcc << ", bandLabelVisible " << int{state.bandLabelVisible}
-         << ", statsAcc " << state.statsAcc << ", statsOffset " << state.statsOffset
-         << ", statsOffsetDrawn " << state.statsOffsetDrawn << ", blackBodyCount "
-         << state.blackBodyCount << ", whiteBodyCount " << state.whiteBodyCount << "}";
+    // Bound by position: a field added to the record leaves one name short, and the build stops.
+    const auto& [modeFlags, band, receptionLevel, receptionStepInterval, receptionStepAcc, sweepPos,
+                 blinkAcc, bandLabelVisible, statsAcc, statsOffset, statsOffsetDrawn,
+                 blackBodyCount, whiteBodyCount] = state;
+    *out << "{modeFlags " << modeFlags << ", band " << band << ", receptionLevel " << receptionLevel
+         << ", receptionStepInterval " << receptionStepInterval << ", receptionStepAcc "
+         << receptionStepAcc << ", sweepPos {";
+    for (std::size_t b = 0; b < sweepPos.size(); ++b)
+        *out << (b == 0 ? "" : ", ") << sweepPos[b];
+    *out << "}, blinkAcc " << blinkAcc << ", bandLabelVisible " << int{bandLabelVisible}
+         << ", statsAcc " << statsAcc << ", statsOffset " << statsOffset << ", statsOffsetDrawn "
+         << statsOffsetDrawn << ", blackBodyCount " << blackBodyCount << ", whiteBodyCount "
+         << whiteBodyCount << "}";
 }
 
 void PrintTo(const FrameClock& clock, std::ostream* out)
 {
-    *out << "{lastFrameTime " << clock.lastFrameTime << ", frameDelta " << clock.frameDelta
-         << ", clockStarted " << clock.clockStarted << "}";
+    const auto& [lastFrameTime, frameDelta, clockStarted] = clock;
+    *out << "{lastFrameTime " << lastFrameTime << ", frameDelta " << frameDelta << ", clockStarted "
+         << clockStarted << "}";
 }

@@ -1,6 +1,6 @@
 // The program's state as tests take, compare and print it: a snapshot of the generator, and
-// equality and gtest printers for the tuner's record and the frame clock, so that EXPECT_EQ
-// on them names every field when they differ.
+// gtest printers for the tuner's record and the frame clock, so that EXPECT_EQ on them (their
+// own defaulted equality) names every field when they differ.
 #pragma once
 
 #include "noise/random.h"
@@ -25,12 +25,9 @@ struct GeneratorSnapshot
     bool operator==(const GeneratorSnapshot&) const = default;
 };
 
-// Field by field; a field added to either record must be added here too.
-bool operator==(const TunerState& a, const TunerState& b);
-bool operator==(const FrameClock& a, const FrameClock& b);
-
 // Printed by gtest for a failed comparison: the index, the first state words and a hash of all
-// of them; every field of the tuner's record and of the clock by name.
+// of them; every field of the tuner's record and of the clock by name (a field added to either
+// record stops the printer's build until it is printed too).
 void PrintTo(const GeneratorSnapshot& snapshot, std::ostream* out);
 void PrintTo(const TunerState& state, std::ostream* out);
 void PrintTo(const FrameClock& clock, std::ostream* out);

@@ -14,9 +14,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
-
 // What the back buffer holds before each copy or fill: bit 15 set, so never a glyph's value.
 WORD Background(int x, int y)
 {
@@ -106,8 +103,8 @@ TEST_F(StandInSurfaces, KeyedGlyphCopyIsWholeOrNothing)
         g_backBuffer->BltFast(test.x, test.y, glyph, nullptr,
                               DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
         int wrong = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
             {
                 const int gx = x - static_cast<int>(test.x);
                 const int gy = y - static_cast<int>(test.y);
@@ -141,8 +138,8 @@ TEST_F(StandInSurfaces, CopyWithoutTheKeyFlagCopiesEveryPixel)
                     [](int x, int y) { return x == y ? WORD{0} : GlyphPixel(x, y); });
     g_backBuffer->BltFast(0, 0, g_workSurface, nullptr, DDBLTFAST_WAIT);
     int wrong = 0;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             wrong += g_backBuffer->At(x, y) == (x == y ? 0 : GlyphPixel(x, y)) ? 0 : 1;
     EXPECT_EQ(wrong, 0);
 }
@@ -184,8 +181,8 @@ TEST_F(StandInSurfaces, KeyRangeKeepsExactlyTheWordsInsideItAtEveryWidth)
                 g_backBuffer->BltFast(7, 9, glyph, &part, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT),
                 DD_OK);
             int wrong = 0;
-            for (int y = 0; y < HEIGHT; ++y)
-                for (int x = 0; x < WIDTH; ++x)
+            for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                for (int x = 0; x < SCREEN_WIDTH; ++x)
                 {
                     const int gx = x - 7 + part.left;
                     const int gy = y - 9;
@@ -213,15 +210,15 @@ TEST_F(StandInSurfaces, ColourFillSetsTheRectangleToTheLowHalfOfTheColour)
 {
     OpenDisplay();
     const FillCase cases[] = {
-        {{40, 180, 41, 204}, 0x07E0, true},    // a column one pixel wide, 24 high
-        {{40, 180, 53, 204}, 0x07E0, true},    // eight words and five more on each row
-        {{40, 180, 40, 204}, 0x07E0, false},   // right equal to left: no area
-        {{40, 180, 280, 180}, 0x07E0, false},  // bottom equal to top: no area
-        {{5, 6, 7, 9}, 0x1234ABCDu, true},     // only 0xABCD counts
-        {{0, 0, 320, 240}, 0xFFFF07E0u, true}, // the whole buffer, green
-        {{300, 0, 321, 10}, 0x07E0, false},    // past the right edge: refused whole
-        {{-1, 0, 10, 10}, 0x07E0, false},      // left of the buffer
-        {{10, 230, 20, 241}, 0x07E0, false},   // past the bottom edge
+        {{40, 180, 41, 204}, 0x07E0, true},   // a column one pixel wide, 24 high
+        {{40, 180, 53, 204}, 0x07E0, true},   // eight words and five more on each row
+        {{40, 180, 40, 204}, 0x07E0, false},  // right equal to left: no area
+        {{40, 180, 280, 180}, 0x07E0, false}, // bottom equal to top: no area
+        {{5, 6, 7, 9}, 0x1234ABCDu, true},    // only 0xABCD counts
+        {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0xFFFF07E0u, true}, // the whole buffer, green
+        {{300, 0, 321, 10}, 0x07E0, false},  // past the right edge: refused whole
+        {{-1, 0, 10, 10}, 0x07E0, false},    // left of the buffer
+        {{10, 230, 20, 241}, 0x07E0, false}, // past the bottom edge
     };
     for (const FillCase& test : cases)
     {
@@ -235,8 +232,8 @@ TEST_F(StandInSurfaces, ColourFillSetsTheRectangleToTheLowHalfOfTheColour)
         RECT destination = test.rect;
         g_backBuffer->Blt(&destination, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
         int wrong = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
             {
                 const bool inside =
                     test.fills && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -262,18 +259,18 @@ TEST_F(StandInSurfaces, WidePitchIsAddressedThroughThePitchAndItsSpareWordsStayU
         DDSURFACEDESC2 description{};
         description.dwSize = sizeof(description);
         ASSERT_EQ(surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr), DD_OK);
-        ASSERT_EQ(description.lPitch, (WIDTH + EXTRA) * 2);
+        ASSERT_EQ(description.lPitch, (SCREEN_WIDTH + EXTRA) * 2);
         auto* words = static_cast<WORD*>(description.lpSurface);
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = WIDTH; x < WIDTH + EXTRA; ++x)
-                words[y * (WIDTH + EXTRA) + x] = GUARD;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = SCREEN_WIDTH; x < SCREEN_WIDTH + EXTRA; ++x)
+                words[y * (SCREEN_WIDTH + EXTRA) + x] = GUARD;
         surface->Unlock(nullptr);
     }
 
     FillThroughLock(g_workSurface, Background);
     g_backBuffer->BltFast(0, 0, g_workSurface, nullptr, DDBLTFAST_WAIT);
     g_backBuffer->BltFast(304, 216, glyph, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
-    RECT bar{280, 0, 300, 240};
+    RECT bar{280, 0, 300, SCREEN_HEIGHT};
     DDBLTFX effects{};
     effects.dwSize = sizeof(effects);
     effects.dwFillColor = 0x07E0;
@@ -281,8 +278,8 @@ TEST_F(StandInSurfaces, WidePitchIsAddressedThroughThePitchAndItsSpareWordsStayU
     g_primary->Flip(nullptr, DDFLIP_WAIT);
 
     // What was drawn sits at its place in the shown buffer, read through the pitch.
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
         {
             WORD expected = Background(x, y);
             if (x >= 280 && x < 300)
@@ -292,8 +289,8 @@ TEST_F(StandInSurfaces, WidePitchIsAddressedThroughThePitchAndItsSpareWordsStayU
             ASSERT_EQ(g_primary->At(x, y), expected) << "at " << x << "," << y;
         }
     for (IDirectDrawSurface7* surface : surfaces)
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = WIDTH; x < WIDTH + EXTRA; ++x)
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = SCREEN_WIDTH; x < SCREEN_WIDTH + EXTRA; ++x)
                 ASSERT_EQ(surface->At(x, y), GUARD) << "spare word " << x << " of row " << y;
     glyph->Release();
 }
@@ -373,8 +370,8 @@ std::vector<WORD> s_backAfterSecondFlip;
 std::vector<WORD> Contents(IDirectDrawSurface7* surface)
 {
     std::vector<WORD> words;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             words.push_back(surface->At(x, y));
     return words;
 }
@@ -413,8 +410,8 @@ TEST_F(StandInSurfaces, FlipShowsTheBackBufferAndSwapsTheTwoBuffers)
 
     std::vector<WORD> first;
     std::vector<WORD> second;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
         {
             first.push_back(Background(x, y));
             second.push_back(GlyphPixel(x, y));
@@ -423,7 +420,7 @@ TEST_F(StandInSurfaces, FlipShowsTheBackBufferAndSwapsTheTwoBuffers)
     EXPECT_TRUE(s_presented[0] == first);
     EXPECT_TRUE(s_presented[1] == second);
     // After the first flip the back buffer is the buffer shown before it: still all zero.
-    EXPECT_TRUE(s_backAfterFirstFlip == std::vector<WORD>(WIDTH * HEIGHT, 0));
+    EXPECT_TRUE(s_backAfterFirstFlip == std::vector<WORD>(SCREEN_WIDTH * SCREEN_HEIGHT, 0));
     // After the second flip it is the first frame's buffer again.
     EXPECT_TRUE(s_backAfterSecondFlip == first);
 }

@@ -10,11 +10,7 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-SOURCE_DIR=$1
-WORK_DIR=$2
-SCREEN_CHECK=$3
-WINESERVER=$4
-CLOSE_WINDOW=${5:-}
+read_arguments SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW] -- "$@"
 
 EXE=$WORK_DIR/build/tvstatic.exe
 PREFIX_ROOT=""

@@ -20,8 +20,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 constexpr std::uint16_t INK = 0x07E0;
 constexpr std::uint16_t GREY_STEP = 0x0841;
 
@@ -37,10 +35,10 @@ std::vector<std::uint16_t> RenderReference(const std::string& scene)
     if (scene == "help")
         script.keys = {{0, 0x70}};
     script.sink = [](const HeadlessFrame& frame) {
-        g_reference.assign(static_cast<std::size_t>(WIDTH * HEIGHT), 0);
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                g_reference[static_cast<std::size_t>(y * WIDTH + x)] =
+        g_reference.assign(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+        for (int y = 0; y < FRAME_HEIGHT; ++y)
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                g_reference[static_cast<std::size_t>(y * FRAME_WIDTH + x)] =
                     frame.pixels[static_cast<std::size_t>(y * frame.pitchPixels + x)];
     };
     RunHeadless(script, &WinMain);
@@ -49,7 +47,7 @@ std::vector<std::uint16_t> RenderReference(const std::string& scene)
 
 int CheckScene(const std::string& scene, const XwdImage& screen)
 {
-    if (screen.width != WIDTH || screen.height != HEIGHT)
+    if (screen.width != FRAME_WIDTH || screen.height != FRAME_HEIGHT)
     {
         std::printf("screen is %d x %d, not 320 x 240\n", screen.width, screen.height);
         return 1;
@@ -59,12 +57,12 @@ int CheckScene(const std::string& scene, const XwdImage& screen)
     int inkWrong = 0;
     int notGrey = 0;
     std::vector<bool> levelSeen(32, false);
-    for (int y = 0; y < HEIGHT; ++y)
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
     {
-        for (int x = 0; x < WIDTH; ++x)
+        for (int x = 0; x < FRAME_WIDTH; ++x)
         {
             const std::uint16_t shown = screen.WordAt(x, y);
-            const bool wantInk = reference[static_cast<std::size_t>(y * WIDTH + x)] == INK;
+            const bool wantInk = reference[static_cast<std::size_t>(y * FRAME_WIDTH + x)] == INK;
             inkExpected += wantInk ? 1 : 0;
             if (wantInk != (shown == INK))
             {

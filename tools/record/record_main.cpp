@@ -28,11 +28,11 @@ constexpr int EXIT_USAGE = 64;
 constexpr int EXIT_CANNOT_WRITE = 74;
 
 // Set by SIGINT and SIGTERM; the sink looks at it once a frame and ends the run.
-volatile std::sig_atomic_t g_stopSignal = 0;
+volatile std::sig_atomic_t s_stopSignal = 0;
 
 void OnStopSignal(int signal)
 {
-    g_stopSignal = signal;
+    s_stopSignal = signal;
 }
 
 void InstallSignalHandlers()
@@ -117,7 +117,7 @@ class Recorder
     // The sink: called by the backend for every shown frame, right after its flip.
     void OnFrame(const HeadlessFrame& shown)
     {
-        if (g_stopSignal != 0 || failed)
+        if (s_stopSignal != 0 || failed)
         {
             HeadlessRequestStop();
             return;
@@ -130,7 +130,7 @@ class Recorder
             HeadlessRequestStop();
         }
         ShowProgress(false);
-        if (g_stopSignal != 0)
+        if (s_stopSignal != 0)
             HeadlessRequestStop();
     }
 
@@ -268,10 +268,10 @@ int Record(const RecordOptions& options)
         std::fprintf(stderr, "tvstatic-record: pass %u: message box \"%s\"\n", box.pass,
                      box.text.c_str());
 
-    if (g_stopSignal != 0)
+    if (s_stopSignal != 0)
     {
         recorder->Abort();
-        return 128 + g_stopSignal;
+        return 128 + s_stopSignal;
     }
     if (recorder->Failed())
     {
@@ -284,7 +284,7 @@ int Record(const RecordOptions& options)
     {
         recorder->Abort();
         std::fprintf(stderr, "tvstatic-record: %s\n", error.c_str());
-        return g_stopSignal != 0 ? 128 + g_stopSignal : ExitStatus(failure);
+        return s_stopSignal != 0 ? 128 + s_stopSignal : ExitStatus(failure);
     }
     // A run with no output is allowed (it still gives the program's exit code), but a user who
     // forgot -o should not take the silence for files written somewhere.

@@ -96,6 +96,11 @@ std::int64_t BackendCalendarSeconds()
     return Script().calendarSeconds;
 }
 
+bool BackendLogsMessageBox()
+{
+    return s_run.begun;
+}
+
 void BackendMessageBox(const char* text, const char* caption)
 {
     s_run.messageBoxes.push_back({s_run.pass, std::string(caption) + ": " + text});

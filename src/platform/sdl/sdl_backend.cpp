@@ -14,7 +14,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -456,10 +455,12 @@ std::int64_t BackendCalendarSeconds()
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+bool BackendLogsMessageBox()
+{
+    return false;
+}
+
 void BackendMessageBox(const char* text, const char* caption)
 {
-    // Always on stderr too: without a display, or with the box refused, it is the only trace.
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, s_display.window);
 }

@@ -8,7 +8,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstring>
 
 // The page's half of each call. EM_ASYNC_JS functions suspend the program until the promise
@@ -51,9 +50,6 @@ EM_JS(double, PageFailLockFromPass, (), {
 namespace
 {
 
-constexpr std::uint32_t VK_F1_CODE = 0x70;
-constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
-
 // Key-downs taken by the callback, posted as messages by the next BackendPumpEvents. A full
 // buffer drops further keys, as a full Windows input queue does.
 constexpr int KEY_BUFFER_SIZE = 64;
@@ -73,9 +69,9 @@ WebRun s_run;
 std::uint32_t VirtualKeyFromCode(const char* code)
 {
     if (std::strcmp(code, "Escape") == 0)
-        return VK_ESCAPE_CODE;
+        return VK_ESCAPE;
     if (code[0] == 'F' && code[1] >= '1' && code[1] <= '5' && code[2] == '\0')
-        return VK_F1_CODE + static_cast<std::uint32_t>(code[1] - '1');
+        return VK_F1 + static_cast<std::uint32_t>(code[1] - '1');
     return 0;
 }
 
@@ -89,12 +85,12 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     if (virtualKey == 0)
         return EM_FALSE;
     // In full screen the browser takes Escape to leave it; the program ends on the next one.
-    if (virtualKey == VK_ESCAPE_CODE && PageInFullscreen() != 0)
+    if (virtualKey == VK_ESCAPE && PageInFullscreen() != 0)
         return EM_FALSE;
     // While the message box is open its keys belong to the box: Escape closes it, and the
     // program's keys do nothing at all (F5 must not reload the page under it).
     if (PageDialogOpen() != 0)
-        return virtualKey == VK_ESCAPE_CODE ? EM_FALSE : EM_TRUE;
+        return virtualKey == VK_ESCAPE ? EM_FALSE : EM_TRUE;
     if (s_run.keyCount < KEY_BUFFER_SIZE)
         s_run.keys[s_run.keyCount++] = virtualKey;
     // Repeats too, as on the desktop; returning true prevents the browser's action (F1 help,
@@ -179,10 +175,13 @@ std::int64_t BackendCalendarSeconds()
     return static_cast<std::int64_t>(PageCalendarSeconds());
 }
 
+// Every box is on the console too (standard error is the console's warnings), as on the desktop.
+bool BackendLogsMessageBox()
+{
+    return false;
+}
+
 void BackendMessageBox(const char* text, const char* caption)
 {
-    // On the console too (standard error is the console's warnings), as on the desktop.
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
     PageMessageBox(text, caption);
 }

@@ -124,7 +124,7 @@ TEST_F(Wrap, BodyCountersWrapOnScreen)
         {
             bool ink = false;
             for (int y = 40; y < 64; ++y)
-                for (int x = 187 + 16 * cell; x < 203 + 16 * cell && x < 320; ++x)
+                for (int x = 187 + 16 * cell; x < 203 + 16 * cell && x < FRAME_WIDTH; ++x)
                     ink = ink || frame.pixels[y * frame.pitchPixels + x] == 0x07E0;
             cells += ink ? 1 : 0;
         }
