@@ -5,6 +5,7 @@
 #include "support/program_fixture.h"
 #include "support/recorder_process.h"
 
+#include "platform/backend.h"
 #include "platform/windows_ui.h"
 #include "tuner/tuner.h"
 
@@ -31,7 +32,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t FRAME_WORDS = 320 * 240;
+constexpr std::size_t FRAME_WORDS = std::size_t{FRAME_WIDTH} * FRAME_HEIGHT;
 constexpr std::uint16_t GREEN = 0x07E0;
 
 // Frames of a raw file, as 16-bit words.
