@@ -1,5 +1,6 @@
-# Install rules: the two programs, their manual pages, the desktop entry with its icons, and the
-# screen saver settings file. Paths follow GNUInstallDirs, so a prefix of /usr gives the
+# Install rules: the two programs, their manual pages, the desktop entry with its icons, the
+# screen saver settings file, the screen saver theme entry with its link, and the AppStream
+# entry. Paths follow GNUInstallDirs, so a prefix of /usr gives the
 # places a Debian package uses and the default /usr/local those of a build from source.
 if(WIN32)
     return()
@@ -51,4 +52,23 @@ if(TARGET tvstatic)
     # Where the screen saver framework's settings program looks for a display mode's options.
     install(FILES ${TVSTATIC_DIST_DIR}/tvstatic.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+    # The theme entry of the screen savers that list their themes from desktop files. They run
+    # a theme only from a folder they know, /usr/libexec/xscreensaver among them, which is
+    # also on the path xscreensaver gives its display modes: the entry names the program
+    # there, and the install puts a relative link to it into <prefix>/libexec/xscreensaver.
+    install(FILES ${TVSTATIC_DIST_DIR}/screensavers/tvstatic.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+    set(theme_link_dir ${TVSTATIC_DIST_BUILD_DIR}/libexec/xscreensaver)
+    file(MAKE_DIRECTORY ${theme_link_dir})
+    file(RELATIVE_PATH theme_link_target ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+        ${CMAKE_INSTALL_FULL_BINDIR}/tvstatic)
+    file(CREATE_LINK ${theme_link_target} ${theme_link_dir}/tvstatic SYMBOLIC)
+    # A link is installed as a link, so the manifest lists it and the package holds it.
+    install(FILES ${theme_link_dir}/tvstatic
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+    # The AppStream entry, installed under its component's id as AppStream expects.
+    file(STRINGS ${TVSTATIC_DIST_DIR}/tvstatic.metainfo.xml appstream_id_line REGEX "<id>")
+    string(REGEX REPLACE ".*<id>(.*)</id>.*" "\\1" appstream_id "${appstream_id_line}")
+    install(FILES ${TVSTATIC_DIST_DIR}/tvstatic.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME ${appstream_id}.metainfo.xml)
 endif()

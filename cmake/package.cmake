@@ -36,7 +36,7 @@ set(CPACK_PACKAGE_DESCRIPTION "tvstatic fills the screen with the animated grey 
 tuned to nothing, with a pretend tuner read-out in a green bitmap font over
 it. F1 shows help, F2 switches the band, F3 runs an auto search, F4 and F5
 show two panels of ant counts, Esc quits. It also runs as a display mode of
-xscreensaver.
+xscreensaver and as a theme of the MATE and Xfce screen savers.
 .
 tvstatic-record renders the same frames without a display, with a fixed seed
 and a virtual clock, into PNG images, animated GIFs, YUV4MPEG2 video or raw

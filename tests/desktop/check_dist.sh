@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Checks what tvstatic ships besides its programs: manual pages, desktop entry, screen saver
-# settings, the installed tree and the Debian package.
+# Checks what tvstatic ships besides its programs: manual pages, desktop entries, screen saver
+# settings, the AppStream entry, the installed tree and the Debian package.
 #
 #   check_dist.sh CASE SOURCE_DIR BUILD_DIR
 #
-# CASE: man-tvstatic.6, man-tvstatic-record.1, desktop-entry, screensaver-xml, install,
-# package-build (makes BUILD_DIR/package/*.deb for the package cases), package-contents,
-# package-lintian, package-run.
+# CASE: man-tvstatic.6, man-tvstatic-record.1, desktop-entry, screensaver-xml, appstream,
+# install, package-build (makes BUILD_DIR/package/*.deb for the package cases),
+# package-contents, package-lintian, package-run.
 set -euo pipefail
 
 CASE=$1
@@ -80,7 +80,10 @@ sections() {
     grep -E '^[A-Z][A-Z ]+$' "$1"
 }
 
-# The files an install of everything holds, relative to the prefix; MAN_SUFFIX is .gz.
+METAINFO=$SOURCE_DIR/dist/tvstatic.metainfo.xml
+APPSTREAM_ID=$(xmllint --xpath 'string(/component/id)' "$METAINFO" 2>/dev/null || true)
+
+# The files an install of everything holds, relative to the prefix.
 EXPECTED_FILES=(
     bin/tvstatic
     bin/tvstatic-record
@@ -95,8 +98,12 @@ EXPECTED_FILES=(
     share/icons/hicolor/256x256/apps/tvstatic.png
     share/man/man1/tvstatic-record.1.gz
     share/man/man6/tvstatic.6.gz
+    share/applications/screensavers/tvstatic.desktop
+    share/metainfo/$APPSTREAM_ID.metainfo.xml
     share/xscreensaver/config/tvstatic.xml
 )
+# The link that makes tvstatic a theme of the screen savers, relative to the prefix.
+THEME_LINK=libexec/xscreensaver/tvstatic
 
 case $CASE in
 man-tvstatic.6)
@@ -126,10 +133,21 @@ man-tvstatic-record.1)
     ;;
 desktop-entry)
     need desktop-file-validate
-    desktop-file-validate "$SOURCE_DIR/dist/tvstatic.desktop" || fail "desktop-file-validate"
+    menu_entry=$SOURCE_DIR/dist/tvstatic.desktop
+    theme_entry=$SOURCE_DIR/dist/screensavers/tvstatic.desktop
+    for entry in "$menu_entry" "$theme_entry"; do
+        desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+    done
     for line in Type=Application Name=tvstatic Exec=tvstatic Icon=tvstatic Terminal=false \
         StartupWMClass=tvstatic 'Categories=Game;Amusement;'; do
-        grep -qxF "$line" "$SOURCE_DIR/dist/tvstatic.desktop" || fail "no $line"
+        grep -qxF "$line" "$menu_entry" || fail "no $line in the menu entry"
+    done
+    # The screen savers run a theme only from a folder they know, and list only themes whose
+    # TryExec is there.
+    for line in Type=Application 'Exec=/usr/libexec/xscreensaver/tvstatic --root' \
+        TryExec=/usr/libexec/xscreensaver/tvstatic 'Categories=Screensaver;' \
+        'OnlyShowIn=MATE;XFCE;' StartupNotify=false Terminal=false; do
+        grep -qxF "$line" "$theme_entry" || fail "no $line in the theme entry"
     done
     ;;
 screensaver-xml)
@@ -140,6 +158,34 @@ screensaver-xml)
     [[ $(xmllint --xpath 'string(/screensaver/command/@arg)' "$SOURCE_DIR/dist/tvstatic.xml") == \
         --root ]] || fail "no --root command"
     ;;
+appstream)
+    need appstreamcli
+    need xmllint
+    appstreamcli validate --no-net --explain "$METAINFO" || fail "appstreamcli validate"
+    for path in metadata_license:CC0-1.0 project_license:MIT \
+        'launchable[@type="desktop-id"]:tvstatic.desktop' content_rating/@type:oars-1.1; do
+        [[ $(xmllint --xpath "string(/component/${path%:*})" "$METAINFO") == "${path##*:}" ]] ||
+            fail "/component/${path%:*} is not ${path##*:}"
+    done
+    binaries=$(xmllint --xpath '/component/provides/binary/text()' "$METAINFO" | sort | xargs)
+    [[ $binaries == 'tvstatic tvstatic-record' ]] || fail "provides the binaries '$binaries'"
+    xmllint --xpath 'string(/component/description)' "$METAINFO" | tr -s ' \n' ' ' |
+        grep -q 'Photosensitivity warning: the whole screen flickers' ||
+        fail "the description carries no photosensitivity warning"
+    # The newest release is the project's version, on the date of the changelog's first entry.
+    version=$(sed -n 's/^project(tvstatic VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
+    date=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$SOURCE_DIR/dist/changelog" | head -n 1)" +%F)
+    release=$(xmllint --xpath 'concat(/component/releases/release[1]/@version, " ",
+        /component/releases/release[1]/@date)' "$METAINFO")
+    [[ $release == "$version $date" ]] || fail "the release is '$release', expected '$version $date'"
+    # Installed, under its id, beside the desktop entry it names.
+    cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
+        fail "cmake --install: $(cat "$WORK/install.log")"
+    [[ -f $WORK/prefix/share/metainfo/$APPSTREAM_ID.metainfo.xml ]] ||
+        fail "not installed as share/metainfo/$APPSTREAM_ID.metainfo.xml"
+    appstreamcli validate-tree --no-net --explain "$WORK/prefix" ||
+        fail "appstreamcli validate-tree on the installed files"
+    ;;
 install)
     cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" ||
         fail "cmake --install: $(cat "$WORK/install.log")"
@@ -149,6 +195,12 @@ install)
         <(echo "$found"))"
     [[ -x $WORK/prefix/bin/tvstatic && -x $WORK/prefix/bin/tvstatic-record ]] ||
         fail "programs not executable"
+    links=$(cd "$WORK/prefix" && find . -type l | sed 's|^\./||')
+    [[ $links == "$THEME_LINK" ]] || fail "installed links: '$links', expected $THEME_LINK"
+    [[ $(readlink "$WORK/prefix/$THEME_LINK") == ../../bin/tvstatic ]] ||
+        fail "$THEME_LINK points to $(readlink "$WORK/prefix/$THEME_LINK")"
+    grep -qxF "$WORK/prefix/$THEME_LINK" "$BUILD_DIR/install_manifest.txt" ||
+        fail "the manifest does not list $THEME_LINK, so its removal would leave it"
     check_icons "$WORK/prefix"
     for page in man1/tvstatic-record.1.gz man6/tvstatic.6.gz; do
         check_man_page "$WORK/prefix/share/man/$page" >/dev/null
@@ -174,14 +226,18 @@ package-contents)
         grep -q "\b$library\b" <<<"$depends" || fail "$library missing from $depends"
     done
     grep -q '^ Description: .\+' <<<"$info" || fail "no description"
-    contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $6}')
+    contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {$2 = $3 = $4 = $5 = ""; print}' |
+        tr -s ' ')
     for entry in \
         '-rwxr-xr-x ./usr/games/tvstatic' \
         '-rwxr-xr-x ./usr/bin/tvstatic-record' \
         '-rw-r--r-- ./usr/share/man/man6/tvstatic.6.gz' \
         '-rw-r--r-- ./usr/share/man/man1/tvstatic-record.1.gz' \
         '-rw-r--r-- ./usr/share/applications/tvstatic.desktop' \
+        '-rw-r--r-- ./usr/share/applications/screensavers/tvstatic.desktop' \
+        "-rw-r--r-- ./usr/share/metainfo/$APPSTREAM_ID.metainfo.xml" \
         '-rw-r--r-- ./usr/share/xscreensaver/config/tvstatic.xml' \
+        'lrwxrwxrwx ./usr/libexec/xscreensaver/tvstatic -> ../../games/tvstatic' \
         '-rw-r--r-- ./usr/share/doc/tvstatic/copyright' \
         '-rw-r--r-- ./usr/share/doc/tvstatic/changelog.gz'; do
         grep -qxF -- "$entry" <<<"$contents" || fail "not in the package: $entry"
@@ -190,9 +246,10 @@ package-contents)
         entry="-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/tvstatic.png"
         grep -qxF -- "$entry" <<<"$contents" || fail "not in the package: $entry"
     done
-    [[ $(wc -l <<<"$contents") -eq $((8 + ${#ICON_SIZES[@]})) ]] ||
+    [[ $(wc -l <<<"$contents") -eq $((11 + ${#ICON_SIZES[@]})) ]] ||
         fail "unexpected files in the package: $contents"
     dpkg -x "$deb" "$WORK/root"
+    [[ -x $WORK/root/usr/libexec/xscreensaver/tvstatic ]] || fail "the theme's link leads nowhere"
     check_icons "$WORK/root/usr"
     check_hardened "$WORK/root/usr/games/tvstatic"
     check_hardened "$WORK/root/usr/bin/tvstatic-record"

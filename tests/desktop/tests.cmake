@@ -1,5 +1,6 @@
-# What tvstatic ships for a Linux desktop: manual pages, desktop entry, screen saver settings,
-# the installed tree, the Debian package, and the program as a screen saver display mode.
+# What tvstatic ships for a Linux desktop: manual pages, desktop entries, screen saver settings,
+# the AppStream entry, the installed tree, the Debian package, and the program as a screen saver
+# display mode and theme.
 # Included by tests/CMakeLists.txt.
 set(TVSTATIC_DESKTOP_TESTS ${CMAKE_CURRENT_LIST_DIR})
 
@@ -18,10 +19,13 @@ if(TARGET tvstatic-record)
 endif()
 
 if(TARGET tvstatic AND TARGET tvstatic-record)
-    add_test(NAME desktop.install
-        COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh install ${CMAKE_SOURCE_DIR}
-            ${CMAKE_BINARY_DIR})
-    set_tests_properties(desktop.install PROPERTIES LABELS desktop TIMEOUT 120)
+    # The installed tree, and the AppStream entry alone and installed.
+    foreach(case install appstream)
+        add_test(NAME desktop.${case}
+            COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh ${case} ${CMAKE_SOURCE_DIR}
+                ${CMAKE_BINARY_DIR})
+        set_tests_properties(desktop.${case} PROPERTIES LABELS desktop TIMEOUT 120)
+    endforeach()
 
     # The package is made once; the checks of it read the same file.
     add_test(NAME package.build
