@@ -23,16 +23,18 @@ TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end runs on a virtual X server: Xvfb, keys, screenshots, window info
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
-    # the screen saver daemon, for the runs under it
-    xscreensaver
+    # the screen saver daemons, for the runs under them; a session bus of each test's own, and
+    # the settings tool mate-screensaver is set up with
+    xscreensaver mate-screensaver dbus-daemon dbus-bin libglib2.0-bin
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy
     clang libclang-rt-14-dev clang-format-14 clang-tidy-14
     # the Windows build and its runs under Wine
     g++-mingw-w64-x86-64 wine wine64
-    # checks of the .desktop entry, the man page, the scripts and the package
-    desktop-file-utils lintian man-db groff-base dpkg-dev file libxml2-utils
+    # checks of the .desktop entries, the AppStream entry, the man page, the scripts and the
+    # package
+    desktop-file-utils appstream lintian man-db groff-base dpkg-dev file libxml2-utils
 )
 
 # The web build and its browser tests: emscripten, Debian's Chromium, node and npm (npm ci then

@@ -10,9 +10,36 @@
 #   LOG, on a display number it picks itself (-displayfd, so that runs in parallel never race
 #   for one), with -noreset so that settings made while it runs survive its last client going.
 #   Waits until it answers, then exports DISPLAY and sets XVFB_PID. Returns 1 if it does not
-#   come up.
+#   come up. The display comes with a session bus of its own (start_private_session_bus).
 # stop_private_xvfb
-#   Ends that Xvfb, if any, and waits for it.
+#   Ends that Xvfb and its session bus, if any, and waits for them.
+# start_private_session_bus [COMMAND...]
+#   Starts a dbus-daemon for this run alone (under COMMAND, such as the daemon user's setpriv,
+#   if given) and exports DBUS_SESSION_BUS_ADDRESS, so that what the run starts on its display
+#   never reaches a desktop's bus, and libdbus never autolaunches one: with dbus-x11 installed
+#   and no address set it runs dbus-launch, whose daemon stays behind in the process group of
+#   the program that asked. Ends the run's bus before, if any. Sets SESSION_BUS_PID.
+# stop_private_session_bus
+#   Ends that bus, if any.
+#
+# For screen saver daemons under test:
+# make_daemon_home
+#   Makes an empty home for the daemon and sets DAEMON_HOME and AS_USER, the command prefix
+#   that runs a program as the daemon's user. Screen savers run no themes as root: as root the
+#   daemon's user is nobody, who then owns the home; otherwise it is the caller.
+# start_xscreensaver LOG PROGRAM_LINE
+#   Gives DAEMON_HOME a settings file that runs the one display mode PROGRAM_LINE at once when
+#   asked, without fading or locking, then starts xscreensaver as the daemon's user with a
+#   session bus of its own, its output in LOG, in a process group of its own (DAEMON_PID), and
+#   waits until it answers; calls `fail` if it does not.
+# stop_daemon
+#   Ends the group of DAEMON_PID, if any, and waits for it.
+# add_screen_mode WxH
+#   Adds that mode to the private Xvfb's output, for `xrandr --output screen --mode WxH`.
+# running PID
+#   True while PID runs and has not ended (a zombie has).
+# cpu_share PID
+#   Prints the share of one core that PID used over one second, as "N %".
 #
 # A test run: `begin_test_run NAME OUTDIR STEM` names it and says where its files go, clears
 # XVFB_PID, PROGRAM_PID and HELPER_PID and makes end_test_run the EXIT trap. The sourcing
@@ -93,13 +120,39 @@ start_private_xvfb() {
     done
     export DISPLAY=":$(<"$numberFile")"
     rm -f "$numberFile"
+    start_private_session_bus || {
+        stop_private_xvfb
+        return 1
+    }
 }
 
 stop_private_xvfb() {
+    stop_private_session_bus
     if [[ -n ${XVFB_PID:-} ]]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
+    fi
+}
+
+start_private_session_bus() {
+    local address pid
+    stop_private_session_bus
+    # --fork returns once the bus listens; the daemon prints its address, then its pid.
+    { read -r address && read -r pid; } < <("$@" dbus-daemon --session --fork --nosyslog \
+        --print-address=1 --print-pid=1) || {
+        echo "no session bus: dbus-daemon did not start" >&2
+        return 1
+    }
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    SESSION_BUS_PID=$pid
+}
+
+stop_private_session_bus() {
+    if [[ -n ${SESSION_BUS_PID:-} ]]; then
+        kill "$SESSION_BUS_PID" 2>/dev/null || true
+        SESSION_BUS_PID=""
+        unset DBUS_SESSION_BUS_ADDRESS
     fi
 }
 
@@ -227,4 +280,64 @@ expect_cannot_open_display() {
     [[ $(wc -l <"$err") -eq 1 ]] || fail "stderr is not one line: $(cat "$err")"
     grep -q '^tvstatic: cannot open a display: .' "$err" || fail "unexpected stderr: $(cat "$err")"
     [[ ! -s $TEST_RUN_STEM.stdout ]] || fail "wrote to stdout"
+}
+
+make_daemon_home() {
+    DAEMON_HOME=$(mktemp -d)
+    chmod 755 "$DAEMON_HOME"
+    AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # Root in a user namespace of a user's own has no nobody to become.
+    if [[ $(id -u) -eq 0 ]] && "${AS_USER[@]}" true 2>/dev/null; then
+        chown 65534:65534 "$DAEMON_HOME"
+    else
+        AS_USER=()
+    fi
+}
+
+start_xscreensaver() {
+    local log=$1 line=$2 tries=0
+    printf '%s\n' 'mode:		one' 'selected:	0' 'verbose:	True' 'lock:		False' \
+        'fade:		False' 'unfade:		False' 'splash:		False' 'timeout:	1:00:00' \
+        "programs:	$line \\n" >"$DAEMON_HOME/.xscreensaver"
+    chown -R --reference="$DAEMON_HOME" "$DAEMON_HOME"
+    setsid "${AS_USER[@]}" env -i HOME="$DAEMON_HOME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+        dbus-run-session -- xscreensaver -no-splash -verbose >"$log" 2>&1 &
+    DAEMON_PID=$!
+    until xscreensaver-command -version >/dev/null 2>&1; do
+        kill -0 "$DAEMON_PID" 2>/dev/null || fail "the daemon ended at start-up"
+        ((++tries > 100)) && fail "the daemon did not answer after 10 s"
+        sleep 0.1
+    done
+}
+
+stop_daemon() {
+    if [[ -n ${DAEMON_PID:-} ]]; then
+        kill -TERM -- "-$DAEMON_PID" 2>/dev/null || true
+        wait "$DAEMON_PID" 2>/dev/null || true
+        DAEMON_PID=""
+    fi
+}
+
+add_screen_mode() {
+    local width=${1%x*} height=${1#*x}
+    # Made-up timings: Xvfb takes any mode that fits its frame buffer.
+    xrandr --newmode "$1" 40.00 "$width" $((width + 40)) $((width + 168)) $((width + 256)) \
+        "$height" $((height + 1)) $((height + 5)) $((height + 28)) +hsync +vsync \
+        2>/dev/null || true
+    xrandr --addmode screen "$1"
+}
+
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [[ $state != Z* ]]
+}
+
+cpu_share() {
+    local pid=$1 before after ticks
+    ticks=$(getconf CLK_TCK)
+    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    echo "$(((after - before) * 100 / ticks)) %"
 }

@@ -20,15 +20,12 @@ LOG=$OUTDIR/$NAME.log
 
 XVFB_PID=""
 DAEMON_PID=""
-HOME_DIR=""
+DAEMON_HOME=""
 
 cleanup() {
-    if [[ -n $DAEMON_PID ]]; then
-        kill -TERM -- "-$DAEMON_PID" 2>/dev/null || true
-        wait "$DAEMON_PID" 2>/dev/null || true
-    fi
+    stop_daemon
     stop_private_xvfb
-    [[ -n $HOME_DIR ]] && rm -rf "$HOME_DIR"
+    [[ -n $DAEMON_HOME ]] && rm -rf "$DAEMON_HOME"
     return 0
 }
 trap cleanup EXIT
@@ -49,49 +46,16 @@ SIZES=(1024x768 800x600)
 SCALES=(3 2)
 start_private_xvfb 1024x768x24 "$OUTDIR/$NAME.xvfb.log" -ac || fail "Xvfb did not come up"
 # The 800x600 mode, for RandR to switch to and back.
-xrandr --newmode 800x600 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync 2>/dev/null || true
-xrandr --addmode screen 800x600 || fail "cannot add the 800x600 mode"
+add_screen_mode 800x600 || fail "cannot add the 800x600 mode"
 
 # A home the daemon's user owns, with a settings file that runs tvstatic alone, and a copy of
 # tvstatic it can reach whatever the build folder's permissions.
-HOME_DIR=$(mktemp -d)
-chmod 755 "$HOME_DIR"
-cp "$TVSTATIC" "$HOME_DIR/tvstatic"
-cat >"$HOME_DIR/.xscreensaver" <<EOF
-mode:		one
-selected:	0
-verbose:	True
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-timeout:	1:00:00
-programs:	"TV Static"  $HOME_DIR/tvstatic --root \n
-EOF
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-    chown -R 65534:65534 "$HOME_DIR"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-setsid "${as_user[@]}" env -i HOME="$HOME_DIR" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
-    xscreensaver -no-splash -verbose >"$LOG" 2>&1 &
-DAEMON_PID=$!
-tries=0
-until xscreensaver-command -version >/dev/null 2>&1; do
-    kill -0 "$DAEMON_PID" 2>/dev/null || fail "the daemon ended at start-up"
-    ((++tries > 100)) && fail "the daemon did not answer after 10 s"
-    sleep 0.1
-done
-
-# A process that has ended stays a zombie until its parent reaps it; that is ended too.
-running() {
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-    [[ $state != Z* ]]
-}
+make_daemon_home
+cp "$TVSTATIC" "$DAEMON_HOME/tvstatic"
+start_xscreensaver "$LOG" "\"TV Static\"  $DAEMON_HOME/tvstatic --root"
 
 tvstatic_pid() {
-    pgrep -f "^$HOME_DIR/tvstatic" | head -n 1 || true
+    pgrep -f "^$DAEMON_HOME/tvstatic" | head -n 1 || true
 }
 
 # Waits up to 5 s for the root window to pass the frame check at the given scale.
@@ -103,16 +67,6 @@ wait_for_picture() {
         sleep 0.1
     done
     convert "xwd:$OUTDIR/$shot.xwd" "$OUTDIR/$shot.png" 2>/dev/null || true
-}
-
-# Prints the share of one core that process PID used over one second.
-cpu_share() {
-    local pid=$1 before after ticks
-    ticks=$(getconf CLK_TCK)
-    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    sleep 1
-    after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    echo "$(((after - before) * 100 / ticks)) %"
 }
 
 set_screen_size() {

@@ -24,7 +24,8 @@ if(TARGET tvstatic AND TARGET tvstatic-record)
         add_test(NAME desktop.${case}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh ${case} ${CMAKE_SOURCE_DIR}
                 ${CMAKE_BINARY_DIR})
-        set_tests_properties(desktop.${case} PROPERTIES LABELS desktop TIMEOUT 120)
+        set_tests_properties(desktop.${case} PROPERTIES LABELS desktop TIMEOUT 120
+            RESOURCE_LOCK tvstatic_install_manifest)
     endforeach()
 
     # The package is made once; the checks of it read the same file.
@@ -70,4 +71,17 @@ if(TARGET tvstatic AND TARGET platform_sdl)
         COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_xscreensaver.sh $<TARGET_FILE:tvstatic>
             $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/xscreensaver 10)
     set_tests_properties(desktop.xscreensaver PROPERTIES LABELS desktop TIMEOUT 180)
+
+    # The installed tree as a theme: of mate-screensaver, from its desktop entry, and of
+    # xscreensaver by its bare name, both through the link. Each installs the build, which
+    # rewrites its install manifest.
+    if(TARGET tvstatic-record)
+        foreach(case mate xscreensaver)
+            add_test(NAME desktop.theme.${case}
+                COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_theme.sh ${case} ${CMAKE_BINARY_DIR}
+                    $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/theme)
+            set_tests_properties(desktop.theme.${case} PROPERTIES LABELS desktop TIMEOUT 120
+                SKIP_RETURN_CODE 77 RESOURCE_LOCK tvstatic_install_manifest)
+        endforeach()
+    endif()
 endif()
