@@ -45,7 +45,8 @@
 # XVFB_PID, PROGRAM_PID and HELPER_PID and makes end_test_run the EXIT trap. The sourcing
 # script sets TVSTATIC (the program) and, for make_window, MAKE_WINDOW. Then:
 # fail MESSAGE...
-#   Prints "NAME: FAIL: MESSAGE" and the program's stderr (OUTDIR/STEM.stderr), exits 1.
+#   Prints "NAME: FAIL: MESSAGE" and the program's stderr (OUTDIR/STEM.stderr), or the last
+#   lines of DAEMON_LOG where a script under test sets it, and exits 1.
 # end_test_run
 #   Ends the program's process group, the helper and the Xvfb.
 # start_xvfb SCREEN
@@ -171,6 +172,10 @@ fail() {
     if [[ -n ${TEST_RUN_STEM:-} && -s $TEST_RUN_STEM.stderr ]]; then
         echo "--- tvstatic's stderr:" >&2
         cat "$TEST_RUN_STEM.stderr" >&2
+    fi
+    if [[ -n ${DAEMON_LOG:-} && -s $DAEMON_LOG ]]; then
+        echo "--- the daemon's log, last lines:" >&2
+        tail -n 30 "$DAEMON_LOG" >&2
     fi
     exit 1
 }

@@ -14,6 +14,9 @@
 #   xscreensaver  xscreensaver with the bare name `tvstatic --root` in its list and neither
 #                 /usr/games nor the staging folder on its path: it finds the installed
 #                 program through the link
+#   package       as mate, with the Debian package (BUILD_DIR/package/*.deb) in place of the
+#                 staged install and of the link: its files laid over /usr, and nothing else
+#                 done
 #
 # Both screen savers run themes only from /usr/libexec/xscreensaver. The script runs itself in
 # a private mount namespace, as root there (in a user namespace of the caller's own when not
@@ -31,15 +34,8 @@ THEME_DIR=/usr/libexec/xscreensaver
 THEME=$THEME_DIR/tvstatic
 NAME=theme-$CASE
 LOG=$OUTDIR/$NAME.log
-
-fail() {
-    echo "theme $CASE: FAIL: $*" >&2
-    if [[ -s $LOG ]]; then
-        echo "--- the daemon's log, last lines:" >&2
-        tail -n 30 "$LOG" >&2
-    fi
-    exit 1
-}
+TEST_RUN_NAME="theme $CASE"
+DAEMON_LOG=$LOG
 
 case ${TVSTATIC_THEME_STEP:-caller} in
 caller)
@@ -56,13 +52,23 @@ namespace)
     [[ -d $THEME_DIR ]] || fail "no $THEME_DIR to lay the link over (xscreensaver-data makes it)"
     work=$(mktemp -d)
     chmod 755 "$work"
+    if [[ $CASE == package ]]; then
+        # The package's files over /usr, read-only, as if it were installed.
+        debs=("$BUILD_DIR"/package/tvstatic_*.deb)
+        [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "no single .deb in $BUILD_DIR/package"
+        dpkg -x "${debs[0]}" "$work/root"
+        mount -t overlay tvstatic-package -o "lowerdir=$work/root/usr:/usr" /usr ||
+            fail "cannot lay the package over /usr"
+    fi
     # A read-only overlay of the folder (the daemons' own helpers live there) under a folder
     # with a tvstatic that leads to the installed link, as the `ln -s` of an install under
     # another prefix does. Read-only, so nothing can change the folder beneath.
-    mkdir "$work/links"
-    ln -s "$work/root$THEME" "$work/links/tvstatic"
-    mount -t overlay tvstatic-theme -o "lowerdir=$work/links:$THEME_DIR" "$THEME_DIR" ||
-        fail "cannot lay the link over $THEME_DIR"
+    if [[ $CASE != package ]]; then
+        mkdir "$work/links"
+        ln -s "$work/root$THEME" "$work/links/tvstatic"
+        mount -t overlay tvstatic-theme -o "lowerdir=$work/links:$THEME_DIR" "$THEME_DIR" ||
+            fail "cannot lay the link over $THEME_DIR"
+    fi
     read -r uid gid <<<"$TVSTATIC_THEME_CALLER"
     as_caller=()
     [[ $uid -eq 0 ]] || as_caller=(unshare --user --map-user="$uid" --map-group="$gid")
@@ -83,16 +89,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The installed tree as the package has it, under the staging folder the link leads into.
-STAGE=$WORK/root
-DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /usr >"$WORK/install.log" ||
-    fail "cmake --install: $(cat "$WORK/install.log")"
+# The installed tree as the package has it, under the staging folder the link leads into;
+# or the package itself, which needs no link and no data folder of its own.
+if [[ $CASE == package ]]; then
+    INSTALLED=/usr/games/tvstatic
+    DATA_DIRS=()
+else
+    STAGE=$WORK/root
+    DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /usr >"$WORK/install.log" ||
+        fail "cmake --install: $(cat "$WORK/install.log")"
+    INSTALLED=$STAGE/usr/bin/tvstatic
+    DATA_DIRS=(XDG_DATA_DIRS="$STAGE/usr/share:/usr/share")
+fi
 
 start_private_xvfb 1024x768x24 "$OUTDIR/$NAME.xvfb.log" -ac || fail "Xvfb did not come up"
 make_daemon_home
 
+# The theme our daemon runs: other tests may run theirs at the same time.
 theme_pid() {
-    pgrep -f "^($THEME|tvstatic) --root" | head -n 1 || true
+    pgrep -s "$DAEMON_PID" -f "^($THEME|tvstatic) --root" | head -n 1 || true
 }
 
 # Waits up to 5 s for a theme to run and the root window to pass the frame check at SCALE;
@@ -127,21 +142,21 @@ wait_for_theme_end() {
     echo "tvstatic ended $((($(date +%s%N) - start) / 1000000)) ms after $what"
 }
 
-# The one program tvstatic's link leads to: the staged install's.
+# The one program tvstatic's link leads to: the installed one.
 expect_installed_program() {
     local exe
     exe=$(readlink "/proc/$1/exe")
-    [[ $exe == "$STAGE/usr/bin/tvstatic" ]] || fail "the theme runs $exe, not the installed tvstatic"
+    [[ $exe == "$INSTALLED" ]] || fail "the theme runs $exe, not $INSTALLED"
 }
 
 case $CASE in
-mate)
+mate | package)
     command -v mate-screensaver >/dev/null || fail "mate-screensaver is not installed"
     # The daemon and the command that drives it share the bus of the daemon's user. GLib's
     # keyfile settings need no settings service on that bus.
     start_private_session_bus "${AS_USER[@]}" || fail "no session bus for the daemon's user"
     daemon_env=(env -i HOME="$DAEMON_HOME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8
-        XDG_DATA_DIRS="$STAGE/usr/share:/usr/share" GSETTINGS_BACKEND=keyfile
+        "${DATA_DIRS[@]}" GSETTINGS_BACKEND=keyfile
         DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
     as_daemon() {
         "${AS_USER[@]}" "${daemon_env[@]}" "$@"

@@ -17,6 +17,8 @@ CYCLES=${CYCLES:-10}
 mkdir -p "$OUTDIR"
 NAME=xscreensaver
 LOG=$OUTDIR/$NAME.log
+TEST_RUN_NAME=$NAME
+DAEMON_LOG=$LOG
 
 XVFB_PID=""
 DAEMON_PID=""
@@ -29,15 +31,6 @@ cleanup() {
     return 0
 }
 trap cleanup EXIT
-
-fail() {
-    echo "xscreensaver: FAIL: $*" >&2
-    if [[ -s $LOG ]]; then
-        echo "--- the daemon's log, last lines:" >&2
-        tail -n 30 "$LOG" >&2
-    fi
-    exit 1
-}
 
 command -v xscreensaver >/dev/null || fail "xscreensaver is not installed"
 

@@ -83,5 +83,11 @@ if(TARGET tvstatic AND TARGET platform_sdl)
             set_tests_properties(desktop.theme.${case} PROPERTIES LABELS desktop TIMEOUT 120
                 SKIP_RETURN_CODE 77 RESOURCE_LOCK tvstatic_install_manifest)
         endforeach()
+        # The Debian package as it installs, with nothing else done.
+        add_test(NAME package.theme
+            COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_theme.sh package ${CMAKE_BINARY_DIR}
+                $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/theme)
+        set_tests_properties(package.theme PROPERTIES LABELS package TIMEOUT 120
+            SKIP_RETURN_CODE 77 FIXTURES_REQUIRED tvstatic_deb)
     endif()
 endif()
