@@ -182,20 +182,25 @@ mate | package)
     expect_installed_program "$PID"
     echo "tvstatic at 800x600: $(cpu_share "$PID") of one core"
 
-    # The screen grows while blanked. mate-screensaver stops the theme when the change leaves
-    # its window obscured, starts one again, and takes the pointer's event for activity and
-    # unblanks; it does so for its own themes too. Whatever it does, each tvstatic it ended
-    # has ended, and one that still runs shows the whole picture at the new size.
+    # The screen grows while blanked. mate-screensaver 1.26 on Xvfb stops the theme when the
+    # change leaves its window obscured, starts another, then takes the pointer's event for
+    # activity and unblanks; a shrink goes the same way. Whatever it does, every tvstatic it
+    # ended has ended, and one that runs on shows the whole picture at the new size.
     first=$PID
     start=$(date +%s%N)
     xrandr --output screen --mode 1024x768
     sleep 1
-    if as_daemon mate-screensaver-command --query | grep -q 'is active'; then
+    state=$(as_daemon mate-screensaver-command --query)
+    if [[ $state == *"is active"* ]]; then
         wait_for_picture 3 "$NAME-grown" "$start"
         echo "the screen grew while blanked: still blanked, tvstatic $([[ $PID == "$first" ]] &&
             echo "followed it in the same process" || echo "restarted")"
     else
-        [[ -z $(theme_pid) ]] || fail "a tvstatic runs on after the screen saver unblanked"
+        tries=0
+        while [[ -n $(theme_pid) ]]; do
+            ((++tries > 100)) && fail "a tvstatic runs on 5 s after the screen saver unblanked"
+            sleep 0.05
+        done
         echo "the screen grew while blanked: mate-screensaver unblanked, no tvstatic left"
     fi
     if running "$first" && [[ $first != "$(theme_pid)" ]]; then
