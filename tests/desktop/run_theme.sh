@@ -132,11 +132,12 @@ wait_for_picture() {
         fail "tvstatic opened a window of its own instead of drawing into the screen saver's"
 }
 
-# Waits up to 5 s for the theme PID to end; prints how long that took from START.
+# Waits up to 10 s for the theme PID to end (xscreensaver-gfx itself now and then passes
+# SIGTERM on seconds late); prints how long that took from START.
 wait_for_theme_end() {
     local pid=$1 start=$2 what=$3
     while running "$pid"; do
-        (($(date +%s%N) - start > 5000000000)) && fail "tvstatic still runs 5 s after $what"
+        (($(date +%s%N) - start > 10000000000)) && fail "tvstatic still runs 10 s after $what"
         sleep 0.005
     done
     echo "tvstatic ended $((($(date +%s%N) - start) / 1000000)) ms after $what"
@@ -232,6 +233,7 @@ xscreensaver)
     xscreensaver-command -activate >/dev/null
     wait_for_picture 3 "$NAME-1024x768" "$start"
     expect_installed_program "$PID"
+    echo "tvstatic at 1024x768: $(cpu_share "$PID") of one core"
     start=$(date +%s%N)
     xscreensaver-command -deactivate >/dev/null 2>&1 &
     wait_for_theme_end "$PID" "$start" "-deactivate"

@@ -90,7 +90,9 @@ for ((cycle = 1; cycle <= CYCLES; ++cycle)); do
     xscreensaver-command -deactivate >/dev/null 2>&1 &
     command_pid=$!
     while running "$pid"; do
-        (($(date +%s%N) - start > 5000000000)) && fail "cycle $cycle: tvstatic still runs 5 s on"
+        # xscreensaver-gfx itself now and then passes SIGTERM on seconds late (its log says
+        # when): a hang only after 10 s.
+        (($(date +%s%N) - start > 10000000000)) && fail "cycle $cycle: tvstatic still runs 10 s on"
         sleep 0.005
     done
     ended=$((($(date +%s%N) - start) / 1000000))
