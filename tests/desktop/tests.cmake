@@ -19,7 +19,8 @@ if(TARGET tvstatic-record)
 endif()
 
 if(TARGET tvstatic AND TARGET tvstatic-record)
-    # The installed tree, and the AppStream entry alone and installed.
+    # The installed tree, and the AppStream entry alone and installed. Every install, the
+    # package's too, rewrites the build's install manifest, which the install check reads.
     foreach(case install appstream)
         add_test(NAME desktop.${case}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh ${case} ${CMAKE_SOURCE_DIR}
@@ -33,7 +34,7 @@ if(TARGET tvstatic AND TARGET tvstatic-record)
         COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh package-build ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR})
     set_tests_properties(package.build PROPERTIES LABELS package TIMEOUT 300
-        FIXTURES_SETUP tvstatic_deb)
+        FIXTURES_SETUP tvstatic_deb RESOURCE_LOCK tvstatic_install_manifest)
     foreach(case contents lintian run)
         add_test(NAME package.${case}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh package-${case}
@@ -73,8 +74,7 @@ if(TARGET tvstatic AND TARGET platform_sdl)
     set_tests_properties(desktop.xscreensaver PROPERTIES LABELS desktop TIMEOUT 180)
 
     # The installed tree as a theme: of mate-screensaver, from its desktop entry, and of
-    # xscreensaver by its bare name, both through the link. Each installs the build, which
-    # rewrites its install manifest.
+    # xscreensaver by its bare name, both through the link. Each installs the build.
     if(TARGET tvstatic-record)
         foreach(case mate xscreensaver)
             add_test(NAME desktop.theme.${case}
