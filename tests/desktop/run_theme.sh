@@ -26,10 +26,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-CASE=$1
-BUILD_DIR=$2
-FRAME_CHECK=$3
-OUTDIR=$4
+read_arguments CASE BUILD_DIR FRAME_CHECK OUTDIR -- "$@"
 THEME_DIR=/usr/libexec/xscreensaver
 THEME=$THEME_DIR/tvstatic
 NAME=theme-$CASE
