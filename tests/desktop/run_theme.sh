@@ -56,11 +56,10 @@ namespace)
         dpkg -x "${debs[0]}" "$work/root"
         mount -t overlay tvstatic-package -o "lowerdir=$work/root/usr:/usr" /usr ||
             fail "cannot lay the package over /usr"
-    fi
-    # A read-only overlay of the folder (the daemons' own helpers live there) under a folder
-    # with a tvstatic that leads to the installed link, as the `ln -s` of an install under
-    # another prefix does. Read-only, so nothing can change the folder beneath.
-    if [[ $CASE != package ]]; then
+    else
+        # A read-only overlay of the folder (the daemons' own helpers live there) under a
+        # folder with a tvstatic that leads to the installed link, as the `ln -s` of an install
+        # under another prefix does. Read-only, so nothing can change the folder beneath.
         mkdir "$work/links"
         ln -s "$work/root$THEME" "$work/links/tvstatic"
         mount -t overlay tvstatic-theme -o "lowerdir=$work/links:$THEME_DIR" "$THEME_DIR" ||
