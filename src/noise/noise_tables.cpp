@@ -18,23 +18,26 @@ std::array<NoiseTable, NOISE_TABLE_COUNT> s_words{};
 std::array<LevelTable, NOISE_TABLE_COUNT> s_levels{};
 std::array<bool, NOISE_TABLE_COUNT> s_wordsHaveLevels = {true, true, true, true};
 
-void MakeLevels(std::size_t level)
+// The levels of table `level`. Every word the fill makes, a grey or a dark word, has its level;
+// words from elsewhere are checked (an extra pass over the table: a fifth of the bulk fill).
+void MakeLevels(std::size_t level, bool checkWords)
 {
     const NoiseTable& words = s_words[level];
     LevelTable& levels = s_levels[level];
-    unsigned withoutLevel = 0;
     for (std::size_t i = 0; i < words.size(); ++i)
-    {
         levels[i] = LevelOfWord(words[i]);
-        withoutLevel |= WordHasLevel(words[i]) ? 0u : 1u;
-    }
-    s_wordsHaveLevels[level] = withoutLevel == 0;
+    bool haveLevels = true;
+    if (checkWords)
+        for (const Pixel565 word : words)
+            haveLevels = haveLevels && WordHasLevel(word);
+    s_wordsHaveLevels[level] = haveLevels;
 }
 
+// After a fill.
 void MakeAllLevels()
 {
     for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
-        MakeLevels(level);
+        MakeLevels(level, false);
 }
 
 // A grey g x 0x0841 with g from 0 to 31.
@@ -161,7 +164,7 @@ void SetNoiseTable(int level, const NoiseTable& words)
 {
     const auto index = static_cast<std::size_t>(level);
     s_words[index] = words;
-    MakeLevels(index);
+    MakeLevels(index, true);
 }
 
 void BuildNoiseTablesReference()

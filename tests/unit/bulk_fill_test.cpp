@@ -64,8 +64,8 @@ void PoisonTables()
         SetNoiseTable(level, *poison);
 }
 
-// How many words of each table have another level in NoiseTableLevels than w >> 13, or -1 for a
-// table given no levels.
+// How many words of each table have another level in NoiseTableLevels than w >> 13 or another
+// quarter than their level's grey, or -1 for a table given no levels.
 std::string WrongLevels()
 {
     std::string wrong;
@@ -78,7 +78,10 @@ std::string WrongLevels()
             count = 0;
             const NoiseTable& words = g_noiseTables[static_cast<std::size_t>(level)];
             for (std::size_t i = 0; i < words.size(); ++i)
-                count += (*levels)[i] != (words[i] >> 13) ? 1 : 0;
+                count += (*levels)[i] != (words[i] >> 13) ||
+                                 Quarter(words[i]) != (words[i] >> 13) * GREY_STEP
+                             ? 1
+                             : 0;
         }
         if (count != 0)
             wrong += "table " + std::to_string(level) + ": " + std::to_string(count) + " ";
