@@ -3,10 +3,10 @@
 #include "display/display.h"
 #include "noise/compose.h"
 #include "noise/frame.h"
+#include "noise/levels.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "noise/smooth.h"
-#include "noise/smooth_levels.h"
 #include "noise/vector_paths.h"
 #include "osd/glyphs.h"
 #include "platform/headless/headless.h"
@@ -71,11 +71,12 @@ void BM_RenderFrame(benchmark::State& state, bool autoSearch)
 {
     RunFrames(state, autoSearch);
 }
-BENCHMARK_CAPTURE(BM_RenderFrame, plain, false);
+// On the path the processor takes by default (the frame on levels wherever AVX2 is).
+BENCHMARK_CAPTURE(BM_RenderFrame, default, false);
 BENCHMARK_CAPTURE(BM_RenderFrame, auto_search, true);
 
-// The same frame on the plain path (the one-pixel-at-a-time smoothing and the memcpy row copy),
-// for the gain in the whole frame.
+// The same frame on the plain path (the one-pixel-at-a-time smoothing), for the gain in the
+// whole frame.
 void BM_RenderFrameReferenceSmoothing(benchmark::State& state)
 {
     const VectorPath before = ActiveVectorPath();
@@ -98,11 +99,11 @@ void RunFramesOn(benchmark::State& state, VectorPath path)
     SetVectorPath(before);
 }
 
-// The frame on words with the AVX2 forms: the composition writes words and the word-lane
-// wavefront smooths them. BM_RenderFrame takes the frame on levels wherever AVX2 is.
+// The frame on words, as processors without AVX2 run it: the composition writes words and the
+// SSE2 wavefront smooths them. BM_RenderFrame takes the frame on levels wherever AVX2 is.
 void BM_RenderFrameWordPath(benchmark::State& state)
 {
-    RunFramesOn(state, VectorPath::AVX2);
+    RunFramesOn(state, VectorPath::SSE2);
 }
 BENCHMARK(BM_RenderFrameWordPath);
 
@@ -112,8 +113,8 @@ void BM_RenderFrameLevels(benchmark::State& state, VectorPath path)
 {
     RunFramesOn(state, path);
 }
-BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx2, VectorPath::AVX2_LEVELS);
-BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx512, VectorPath::AVX512_LEVELS);
+BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx2, VectorPath::AVX2);
+BENCHMARK_CAPTURE(BM_RenderFrameLevels, avx512, VectorPath::AVX512);
 
 // A surface holding a composed frame of the fullest table, ring and all.
 Surface& ComposedSurface()
@@ -166,12 +167,6 @@ void BM_SmoothStatic(benchmark::State& state)
 }
 BENCHMARK(BM_SmoothStatic);
 
-void BM_SmoothStaticWordAvx2(benchmark::State& state)
-{
-    SmoothOn(state, VectorPath::AVX2);
-}
-BENCHMARK(BM_SmoothStaticWordAvx2);
-
 // The byte-lane smoothing alone, from level sums that hold the composed frame, as
 // RenderFrame runs it after ComposeStaticLevels.
 void SmoothLevelsOn(benchmark::State& state, VectorPath path)
@@ -183,7 +178,8 @@ void SmoothLevelsOn(benchmark::State& state, VectorPath path)
         return;
     }
     Surface& surface = ComposedSurface();
-    LoadSurfaceLevels(surface.data(), WIDTH);
+    LoadRingLevels(surface.data(), WIDTH);
+    ComposeStaticLevels(*NoiseTableLevels(NOISE_TABLE_COUNT - 1));
     for (auto _ : state)
     {
         SmoothStaticLevels(surface.data(), WIDTH);
@@ -194,13 +190,13 @@ void SmoothLevelsOn(benchmark::State& state, VectorPath path)
 
 void BM_SmoothStaticLevels(benchmark::State& state)
 {
-    SmoothLevelsOn(state, VectorPath::AVX2_LEVELS);
+    SmoothLevelsOn(state, VectorPath::AVX2);
 }
 BENCHMARK(BM_SmoothStaticLevels);
 
 void BM_SmoothStaticLevelsAvx512(benchmark::State& state)
 {
-    SmoothLevelsOn(state, VectorPath::AVX512_LEVELS);
+    SmoothLevelsOn(state, VectorPath::AVX512);
 }
 BENCHMARK(BM_SmoothStaticLevelsAvx512);
 
@@ -211,7 +207,7 @@ void BM_ComposeStaticLevels(benchmark::State& state)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(LoadRingLevels(surface.data(), WIDTH));
-        ComposeStaticLevels(g_levelTables[NOISE_TABLE_COUNT - 1]);
+        ComposeStaticLevels(*NoiseTableLevels(NOISE_TABLE_COUNT - 1));
         benchmark::ClobberMemory();
     }
 }

@@ -92,9 +92,9 @@ def ratio(slow, fast):
 
 print()
 ratio("BM_SmoothStaticReference", "BM_SmoothStatic")
-ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStaticLevels")
-ratio("BM_SmoothStaticWordAvx2", "BM_SmoothStaticLevelsAvx512")
-ratio("BM_RenderFrame/plain", "BM_RenderFrameWordPath")
+ratio("BM_SmoothStaticLevels", "BM_SmoothStaticSse2")
+ratio("BM_SmoothStaticLevelsAvx512", "BM_SmoothStaticSse2")
+ratio("BM_RenderFrame/default", "BM_RenderFrameWordPath")
 ratio("BM_RenderFrameLevels/avx512", "BM_RenderFrameWordPath")
 ratio("BM_RenderFrameLevels/avx2", "BM_RenderFrameWordPath")
 ratio("BM_BuildNoiseTablesReference", "BM_BuildNoiseTables")

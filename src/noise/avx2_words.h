@@ -1,14 +1,7 @@
-// What every *_avx2.cpp file starts from: the AVX2 intrinsics, a check that the file is built
-// with -mavx2, and unaligned loads and stores of eight numbers or sixteen pixels.
-//
-// The *_avx2.cpp files are built with -mavx2, so none of them may define an inline function that
-// other files use: the linker could keep that file's copy of it. Everything here has internal
-// linkage for that reason.
+// What the *_avx2.cpp and *_avx512.cpp files start from: the intrinsics, and unaligned loads and
+// stores of eight numbers or sixteen pixels. Internal linkage, as HACKING.md says of headers
+// shared by files built with their own instruction-set flags.
 #pragma once
-
-#if !defined(__AVX2__)
-#error "the *_avx2.cpp files are built with -mavx2 (src/CMakeLists.txt)"
-#endif
 
 #include "display/pixel565.h"
 

@@ -5,9 +5,9 @@
 #include "app/main_window.h"
 #include "display/display.h"
 #include "noise/compose.h"
+#include "noise/levels.h"
 #include "noise/noise_tables.h"
 #include "noise/smooth.h"
-#include "noise/smooth_levels.h"
 #include "noise/vector_paths.h"
 #include "osd/overlay.h"
 #include "tuner/timers.h"
@@ -28,6 +28,21 @@ void ReportLockFailure()
 
 } // namespace
 
+void RenderStatic(Pixel565* surface, int pitch, int level)
+{
+    // A ring whose words have no level (a surface that did not start cleared) keeps the frame on
+    // words, as does a table with such a word.
+    const LevelTable* levels = NoiseTableLevels(level);
+    if (PathHasAvx2(ActiveVectorPath()) && levels != nullptr && LoadRingLevels(surface, pitch))
+    {
+        ComposeStaticLevels(*levels);
+        SmoothStaticLevels(surface, pitch);
+        return;
+    }
+    ComposeStatic(surface, pitch, g_noiseTables[static_cast<std::size_t>(level)]);
+    SmoothStatic(surface, pitch);
+}
+
 void RenderFrame()
 {
     UpdateFrameClock();
@@ -46,20 +61,7 @@ void RenderFrame()
 
     if ((g_tuner.modeFlags & MODE_AUTO_SEARCH) != 0)
         StepReceptionLevel();
-    const auto level = static_cast<std::size_t>(g_tuner.receptionLevel);
-    // On levels the composition fills the level sums instead of the surface, and the smoothing
-    // writes the same words to the surface from them. A ring whose words have no level (a
-    // surface that did not start cleared) keeps the frame on words.
-    if (PathReadsLevels(ActiveVectorPath()) && LoadRingLevels(pixels, pitch))
-    {
-        ComposeStaticLevels(g_levelTables[level]);
-        SmoothStaticLevels(pixels, pitch);
-    }
-    else
-    {
-        ComposeStatic(pixels, pitch, g_noiseTables[level]);
-        SmoothStatic(pixels, pitch);
-    }
+    RenderStatic(pixels, pitch, g_tuner.receptionLevel);
 
     g_workSurface->Unlock(nullptr);
     g_backBuffer->BltFast(0, 0, g_workSurface, nullptr, DDBLTFAST_WAIT);

@@ -1,5 +1,5 @@
-// Filling the noise tables at start-up: the reference one draw at a time, and the bulk fill from
-// numbers drawn hundreds at a time into a static buffer.
+// Filling the noise tables at start-up, the reference one draw at a time and the bulk fill from
+// numbers drawn hundreds at a time into a static buffer, and making their levels.
 #include "noise/noise_tables.h"
 
 #include "noise/random.h"
@@ -8,11 +8,37 @@
 #include <algorithm>
 #include <cstddef>
 
-std::array<NoiseTable, NOISE_TABLE_COUNT> g_noiseTables{};
-std::array<LevelTable, NOISE_TABLE_COUNT> g_levelTables{};
-
 namespace
 {
+
+std::array<NoiseTable, NOISE_TABLE_COUNT> s_words{};
+
+// The levels of each table, with whether every word of it has its level: written only by
+// MakeLevels, from s_words.
+std::array<LevelTable, NOISE_TABLE_COUNT> s_levels{};
+std::array<bool, NOISE_TABLE_COUNT> s_wordsHaveLevels = {true, true, true, true};
+
+// The levels of table `level`. Every word the fill makes, a grey or a dark word, has its level;
+// words from elsewhere are checked (an extra pass over the table: a fifth of the bulk fill).
+void MakeLevels(std::size_t level, bool checkWords)
+{
+    const NoiseTable& words = s_words[level];
+    LevelTable& levels = s_levels[level];
+    for (std::size_t i = 0; i < words.size(); ++i)
+        levels[i] = LevelOfWord(words[i]);
+    bool haveLevels = true;
+    if (checkWords)
+        for (const Pixel565 word : words)
+            haveLevels = haveLevels && WordHasLevel(word);
+    s_wordsHaveLevels[level] = haveLevels;
+}
+
+// After a fill.
+void MakeAllLevels()
+{
+    for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
+        MakeLevels(level, false);
+}
 
 // A grey g x 0x0841 with g from 0 to 31.
 Pixel565 GreyWord(std::uint32_t number)
@@ -69,10 +95,9 @@ void MakeStepWords([[maybe_unused]] bool avx2, const std::uint32_t* numbers, int
                    Pixel565* grey, Pixel565* dark)
 {
     int i = 0;
-#if defined(TVSTATIC_HAVE_AVX2)
-    if (avx2)
-        i = MakeStepWordsAvx2(numbers, steps, grey, dark);
-#endif
+    if constexpr (BUILD_HAS_AVX2)
+        if (avx2)
+            i = MakeStepWordsAvx2(numbers, steps, grey, dark);
     for (; i < steps; ++i)
     {
         const std::uint32_t* step = numbers + 3 * i;
@@ -86,10 +111,9 @@ void MakeGreyWords([[maybe_unused]] bool avx2, const std::uint32_t* numbers, int
                    Pixel565* grey)
 {
     int i = 0;
-#if defined(TVSTATIC_HAVE_AVX2)
-    if (avx2)
-        i = MakeGreyWordsAvx2(numbers, count, grey);
-#endif
+    if constexpr (BUILD_HAS_AVX2)
+        if (avx2)
+            i = MakeGreyWordsAvx2(numbers, count, grey);
     for (; i < count; ++i)
         grey[i] = GreyWord(numbers[i]);
 }
@@ -128,24 +152,27 @@ void FillUniformInBulk(bool avx2, NoiseTable& table)
 
 } // namespace
 
-void MakeLevelTables()
+const std::array<NoiseTable, NOISE_TABLE_COUNT>& g_noiseTables = s_words;
+
+const LevelTable* NoiseTableLevels(int level)
 {
-    for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
-    {
-        const NoiseTable& words = g_noiseTables[level];
-        LevelTable& levels = g_levelTables[level];
-        for (std::size_t i = 0; i < words.size(); ++i)
-            levels[i] = LevelOfWord(words[i]);
-    }
+    const auto index = static_cast<std::size_t>(level);
+    return s_wordsHaveLevels[index] ? &s_levels[index] : nullptr;
+}
+
+void SetNoiseTable(int level, const NoiseTable& words)
+{
+    const auto index = static_cast<std::size_t>(level);
+    s_words[index] = words;
+    MakeLevels(index, true);
 }
 
 void BuildNoiseTablesReference()
 {
     for (int level = 0; level < NOISE_TABLE_COUNT - 1; ++level)
-        FillWithDarkTail(g_noiseTables[static_cast<std::size_t>(level)],
-                         NOISE_UNIFORM_WORDS[level]);
-    FillUniform(g_noiseTables[NOISE_TABLE_COUNT - 1]);
-    MakeLevelTables();
+        FillWithDarkTail(s_words[static_cast<std::size_t>(level)], NOISE_UNIFORM_WORDS[level]);
+    FillUniform(s_words[NOISE_TABLE_COUNT - 1]);
+    MakeAllLevels();
 }
 
 void BuildNoiseTables()
@@ -158,8 +185,8 @@ void BuildNoiseTables()
     }
     const bool avx2 = PathHasAvx2(path);
     for (int level = 0; level < NOISE_TABLE_COUNT - 1; ++level)
-        FillWithDarkTailInBulk(avx2, g_noiseTables[static_cast<std::size_t>(level)],
+        FillWithDarkTailInBulk(avx2, s_words[static_cast<std::size_t>(level)],
                                NOISE_UNIFORM_WORDS[level]);
-    FillUniformInBulk(avx2, g_noiseTables[NOISE_TABLE_COUNT - 1]);
-    MakeLevelTables();
+    FillUniformInBulk(avx2, s_words[NOISE_TABLE_COUNT - 1]);
+    MakeAllLevels();
 }

@@ -1,9 +1,6 @@
 // The table words made from drawn numbers sixteen at a time, with AVX2.
 #include "noise/noise_tables.h"
 
-#include "noise/vector_paths.h"
-
-#if defined(TVSTATIC_HAVE_AVX2)
 #include "noise/avx2_words.h"
 
 namespace
@@ -84,5 +81,3 @@ int MakeGreyWordsAvx2(const std::uint32_t* numbers, int count, Pixel565* grey)
                                          _mm256_and_si256(Load8(numbers + i + 8), greyMask))));
     return i;
 }
-
-#endif // TVSTATIC_HAVE_AVX2

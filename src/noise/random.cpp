@@ -30,18 +30,14 @@ template <bool Avx2> void Regenerate()
     constexpr int N = RANDOM_STATE_WORDS;
     constexpr int M = RANDOM_PARTNER_DISTANCE;
     int i = 0;
-#if defined(TVSTATIC_HAVE_AVX2)
-    if constexpr (Avx2)
+    if constexpr (Avx2 && BUILD_HAS_AVX2)
         i = TwistRandomWordsAvx2(mt.data(), 0, N - M, M);
-#endif
     for (; i < N - M; ++i)
         mt[static_cast<std::size_t>(i)] =
             Twist(mt[static_cast<std::size_t>(i)], mt[static_cast<std::size_t>(i + 1)],
                   mt[static_cast<std::size_t>(i + M)]);
-#if defined(TVSTATIC_HAVE_AVX2)
-    if constexpr (Avx2)
+    if constexpr (Avx2 && BUILD_HAS_AVX2)
         i = TwistRandomWordsAvx2(mt.data(), i, N - 1, M - N);
-#endif
     for (; i < N - 1; ++i)
         mt[static_cast<std::size_t>(i)] =
             Twist(mt[static_cast<std::size_t>(i)], mt[static_cast<std::size_t>(i + 1)],
@@ -97,10 +93,9 @@ void DrawRandomNumbers(std::uint32_t* out, std::size_t count)
         const std::size_t take = std::min(count, ready);
         const std::uint32_t* state = g_randomState.data() + g_randomIndex;
         std::size_t done = 0;
-#if defined(TVSTATIC_HAVE_AVX2)
-        if (avx2)
-            done = TemperRandomWordsAvx2(state, out, take);
-#endif
+        if constexpr (BUILD_HAS_AVX2)
+            if (avx2)
+                done = TemperRandomWordsAvx2(state, out, take);
         for (; done < take; ++done)
             out[done] = TemperRandom(state[done]);
         g_randomIndex += static_cast<int>(take);

@@ -1,9 +1,6 @@
 // The generator's twist and tempering eight words at a time, with AVX2.
 #include "noise/random.h"
 
-#include "noise/vector_paths.h"
-
-#if defined(TVSTATIC_HAVE_AVX2)
 #include "noise/avx2_words.h"
 
 namespace
@@ -51,5 +48,3 @@ std::size_t TemperRandomWordsAvx2(const std::uint32_t* state, std::uint32_t* out
     }
     return i;
 }
-
-#endif // TVSTATIC_HAVE_AVX2

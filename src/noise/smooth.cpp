@@ -1,14 +1,13 @@
 // The in-place smoothing one pixel at a time, and the choice of its form.
 //
-// The fast forms in smooth_sse2.cpp and smooth_avx2.cpp rest on this: each new pixel is
+// The fast form in smooth_sse2.cpp rests on this: each new pixel is
 // B + q(new above) + q(new left), where B = q(old below) + q(old right) depends only on values
 // the pass has not yet replaced. So the dependence runs only upwards and leftwards, and a front
 // that is skewed by a few columns per row can be worked on all at once: a strip of rows becomes
 // one vector lane per row, lane r working on column t - skew(r) at step t. Lane r then finds its
 // left neighbour in its own lane one step back and its upper neighbour in lane r - 1 two steps
-// back (four across the two halves of an AVX2 register, whose lane shift is slower), so the only
-// chain from step to step is one shift, one mask and one add. Sums are taken modulo 2^16 like the
-// loop's here, so the order of the additions does not change a word.
+// back, so the only chain from step to step is one shift, one mask and one add. Sums are taken
+// modulo 2^16 like the loop's here, so the order of the additions does not change a word.
 //
 // The forms measured and dropped are listed in bench/NOTES.md.
 #include "noise/smooth.h"
@@ -37,22 +36,19 @@ void SmoothStaticReference(Pixel565* surface, int pitch)
 
 void SmoothStatic(Pixel565* surface, int pitch)
 {
-    switch (ActiveVectorPath())
+    if constexpr (BUILD_HAS_SSE2)
     {
-#if defined(TVSTATIC_HAVE_AVX2)
-    case VectorPath::AVX512_LEVELS:
-    case VectorPath::AVX2_LEVELS:
-    case VectorPath::AVX2:
-        SmoothStaticAvx2(surface, pitch);
-        return;
-#endif
-#if defined(TVSTATIC_HAVE_SSE2)
-    case VectorPath::SSE2:
-        SmoothStaticSse2(surface, pitch);
-        return;
-#endif
-    default:
-        break;
+        switch (ActiveVectorPath())
+        {
+        case VectorPath::SSE2:
+        case VectorPath::AVX2:
+        case VectorPath::AVX512:
+            SmoothStaticSse2(surface, pitch);
+            return;
+        case VectorPath::PLAIN:
+        case VectorPath::SCALAR:
+            break;
+        }
     }
     SmoothStaticReference(surface, pitch);
 }

@@ -1,12 +1,14 @@
 // The in-place smoothing as a wavefront over strips of eight rows, with SSE2 (see smooth.cpp
-// and smooth_strips.h for the method).
+// for the method).
+//
+// A strip goes through static buffers: q of each old row is made once; B is formed from those
+// rows as each block is loaded and transposed into the skewed layout; the recurrence runs; the
+// block is transposed back into a row buffer, and the rows are copied out. Every lane starts from
+// zero and sees zero terms before column 1, so it holds zero there and the left edge needs no
+// case of its own inside the recurrence.
 #include "noise/smooth.h"
 
-#include "noise/vector_paths.h"
-
-#if defined(TVSTATIC_HAVE_SSE2)
-
-#include "noise/smooth_strips.h"
+#include "noise/static_area.h"
 
 #include <emmintrin.h>
 
@@ -20,8 +22,32 @@ namespace
 {
 
 constexpr int SSE2_LANES = 8;
-constexpr int SSE2_ROW_WORDS = RowWordsOf<SSE2_LANES>();
-constexpr int SSE2_EARLY_WORDS = EarlyWordsOf<SSE2_LANES>();
+
+// Columns 0 to 319: all a row the smoothing reads.
+constexpr int ROW_READ_WORDS = RING_LAST_COLUMN + 1;
+
+// Where row `lane` of a strip keeps its words in the row buffer: column x at word x + skew.
+constexpr int SkewOf(int lane)
+{
+    return 2 * lane;
+}
+
+// The row buffer's length in words: every column of the last lane, rounded up to whole blocks.
+constexpr int SSE2_ROW_WORDS =
+    (SkewOf(SSE2_LANES - 1) + RING_LAST_COLUMN + SSE2_LANES - 1) / SSE2_LANES * SSE2_LANES;
+
+// q of the old words of a strip's rows and of the row below it (row j of the strip at j), with
+// zeros on both sides that nothing ever writes: a lane reads up to its skew in columns before
+// column 0 and past column 319. Each row's quarters are made once: the last row's become the
+// next strip's first.
+constexpr int QUARTER_PAD = 48;
+constexpr int QUARTER_ROW_WORDS = QUARTER_PAD + ROW_READ_WORDS + QUARTER_PAD;
+
+// B of each lane's first words, where the left edge needs care, is made before the strip runs:
+// lanes must see zeros before column 1, and column 1 takes the ring's column 0 as its left
+// neighbour. Past these words B is formed straight from the quarter rows as a block is loaded.
+constexpr int SSE2_EARLY_WORDS = (SkewOf(SSE2_LANES - 1) + 2 + 7) / 8 * 8;
+
 alignas(16) Pixel565 s_sse2Rows[SSE2_LANES][SSE2_ROW_WORDS];
 alignas(16) Pixel565 s_sse2Quarters[SSE2_LANES + 1][QUARTER_ROW_WORDS];
 alignas(16) Pixel565 s_sse2FinalAbove[QUARTER_ROW_WORDS];
@@ -91,7 +117,7 @@ template <int Lane> inline __m128i LaneBSse2(int x)
 // and the ring's column 0 added to column 1.
 template <int Lane> void MakeEarlyBSse2()
 {
-    constexpr int SKEW = SkewOf<SSE2_LANES>(Lane);
+    constexpr int SKEW = SkewOf(Lane);
     Pixel565* early = s_sse2EarlyB[Lane];
     for (int word = 0; word < SSE2_EARLY_WORDS; word += SSE2_LANES)
         Store128(early + word, LaneBSse2<Lane>(word - SKEW));
@@ -109,7 +135,7 @@ inline void LoadBlockSse2(__m128i (&m)[8], int word, bool early,
         ((m[Lanes] = _mm_load_si128(reinterpret_cast<const __m128i*>(&s_sse2EarlyB[Lanes][word]))),
          ...);
     else
-        ((m[Lanes] = LaneBSse2<Lanes>(word - SkewOf<SSE2_LANES>(Lanes))), ...);
+        ((m[Lanes] = LaneBSse2<Lanes>(word - SkewOf(Lanes))), ...);
 }
 
 void RunStripSse2()
@@ -144,9 +170,9 @@ void RunStripSse2()
 
 void CopyRowOutSse2(Pixel565* row, const Pixel565* bufferRow)
 {
-    for (int x = STATIC_FIRST_COLUMN; x + SSE2_LANES <= RIGHT_RING_COLUMN; x += SSE2_LANES)
+    for (int x = STATIC_FIRST_COLUMN; x + SSE2_LANES <= RING_LAST_COLUMN; x += SSE2_LANES)
         Store128(row + x, Load128(bufferRow + x));
-    const int last = RIGHT_RING_COLUMN - SSE2_LANES;
+    const int last = RING_LAST_COLUMN - SSE2_LANES;
     Store128(row + last, Load128(bufferRow + last));
 }
 
@@ -155,7 +181,9 @@ template <int... Lanes> void MakeEarlyBOfLanesSse2(std::integer_sequence<int, La
     (MakeEarlyBSse2<Lanes>(), ...);
 }
 
-// As the AVX2 form in smooth_avx2.cpp, eight rows a strip.
+// The rows of a strip are all read before any is written back, so every B sees old words,
+// and the row above the strip is final by then. Lanes past the last row run on whatever their
+// quarter rows hold and are not written back: no lane depends on a lane below it.
 void SmoothStripsSse2(Pixel565* surface, int pitch)
 {
     for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += SSE2_LANES)
@@ -171,7 +199,7 @@ void SmoothStripsSse2(Pixel565* surface, int pitch)
         MakeEarlyBOfLanesSse2(std::make_integer_sequence<int, SSE2_LANES>{});
         RunStripSse2();
         for (int lane = 0; lane < rows; ++lane)
-            CopyRowOutSse2(rowAt(lane), s_sse2Rows[lane] + SkewOf<SSE2_LANES>(lane));
+            CopyRowOutSse2(rowAt(lane), s_sse2Rows[lane] + SkewOf(lane));
         std::memcpy(s_sse2Quarters[0], s_sse2Quarters[SSE2_LANES], sizeof(s_sse2Quarters[0]));
     }
 }
@@ -182,5 +210,3 @@ void SmoothStaticSse2(Pixel565* surface, int pitch)
 {
     SmoothStripsSse2(surface, pitch);
 }
-
-#endif // TVSTATIC_HAVE_SSE2

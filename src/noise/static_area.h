@@ -11,6 +11,10 @@ constexpr int STATIC_FIRST_ROW = 1;
 constexpr int STATIC_LAST_ROW = 238;
 constexpr int STATIC_FIRST_COLUMN = 1;
 constexpr int STATIC_COLUMNS = 318;
+// The ring's far row and column: row 239 and column 319, the last a composed pixel's neighbour
+// can be.
+constexpr int RING_LAST_ROW = STATIC_LAST_ROW + 1;
+constexpr int RING_LAST_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
 // Row offsets are drawn below this, so a 318-word slice always ends inside the table.
 constexpr std::uint32_t STATIC_OFFSET_RANGE = 153280;
 

@@ -9,29 +9,34 @@ namespace
 bool s_pathChosen = false;
 VectorPath s_activePath = VectorPath::PLAIN;
 
-bool CpuHasAvx2()
+struct ProcessorSets
 {
-#if defined(TVSTATIC_HAVE_AVX2)
+    bool avx2 = false;
+    bool avx512bw = false;
+};
+
+// Only builds for x86-64 know the probe's builtins.
+ProcessorSets ProbeProcessor()
+{
+    ProcessorSets sets;
+#if TVSTATIC_HAVE_AVX2
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
+    sets.avx2 = __builtin_cpu_supports("avx2") != 0;
+    sets.avx512bw =
+        __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 #endif
+    return sets;
 }
 
-bool CpuHasAvx512bw()
+const ProcessorSets& Processor()
 {
-#if defined(TVSTATIC_HAVE_AVX512)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-#else
-    return false;
-#endif
+    static const ProcessorSets s_sets = ProbeProcessor();
+    return s_sets;
 }
 
 VectorPath FastestSupportedPath()
 {
-    for (VectorPath path : {VectorPath::AVX512_LEVELS, VectorPath::AVX2_LEVELS, VectorPath::SSE2})
+    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2})
         if (VectorPathSupported(path))
             return path;
     return VectorPath::SCALAR;
@@ -47,16 +52,11 @@ bool VectorPathSupported(VectorPath path)
     case VectorPath::SCALAR:
         return true;
     case VectorPath::SSE2:
-#if defined(TVSTATIC_HAVE_SSE2)
-        return true;
-#else
-        return false;
-#endif
+        return BUILD_HAS_SSE2;
     case VectorPath::AVX2:
-    case VectorPath::AVX2_LEVELS:
-        return CpuHasAvx2();
-    case VectorPath::AVX512_LEVELS:
-        return CpuHasAvx2() && CpuHasAvx512bw();
+        return BUILD_HAS_AVX2 && Processor().avx2;
+    case VectorPath::AVX512:
+        return BUILD_HAS_AVX512 && Processor().avx2 && Processor().avx512bw;
     }
     return false;
 }

@@ -19,12 +19,13 @@ void CopyKeyedRows(const std::uint16_t* in, int inPitch, std::uint16_t* out, int
 // Sets `words` words from `out` on to `value`. Called by Blt's colour fill, a row at a time.
 void FillWords(std::uint16_t* out, std::size_t words, std::uint16_t value);
 
-// Builds that carry the AVX2 block copy: x86-64 outside Windows, whose 64-bit gcc does not align
-// the stack for 32-byte spills.
-#if defined(__x86_64__) && !defined(_WIN32)
-#define TVSTATIC_STAND_IN_AVX2 1
-// In surface_copy_avx2.cpp: one block of words in 32-byte moves. Call it only on a processor
-// with AVX2.
-void CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
-                   std::size_t words);
-#endif
+// The vector forms behind them, in surface_copy_sse2.cpp and surface_copy_avx2.cpp, which only
+// builds with that instruction set have (src/CMakeLists.txt). Each does the whole vectors of
+// its count and returns how many words it did; CopyBlockAvx2 only on a processor with AVX2.
+std::size_t CopyBlockSse2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
+                          std::size_t words);
+std::size_t CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
+                          std::size_t words);
+int CopyKeyedRowSse2(const std::uint16_t* __restrict from, std::uint16_t* __restrict to,
+                     int columns, std::uint16_t low, std::uint16_t high);
+std::size_t FillWordsSse2(std::uint16_t* out, std::size_t words, std::uint16_t value);

@@ -1,19 +1,11 @@
-// The block copy with AVX2 moves, for processors that have them: built with -mavx2 on x86-64
-// outside Windows (src/CMakeLists.txt), taken by surface_copy.cpp only where the processor says
-// it has AVX2.
+// The block copy with AVX2 moves: built only where the build has AVX2 (src/CMakeLists.txt),
+// taken by surface_copy.cpp only where the processor says it has AVX2.
 #include "surface_copy.h"
-
-#if defined(TVSTATIC_STAND_IN_AVX2)
-#if !defined(__AVX2__)
-#error "surface_copy_avx2.cpp is built with -mavx2 (src/CMakeLists.txt)"
-#endif
 
 #include <immintrin.h>
 
-#include <cstring>
-
-void CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
-                   std::size_t words)
+std::size_t CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restrict in,
+                          std::size_t words)
 {
     std::size_t i = 0;
     for (; i + 64 <= words; i += 64)
@@ -29,7 +21,5 @@ void CopyBlockAvx2(std::uint16_t* __restrict out, const std::uint16_t* __restric
         _mm256_storeu_si256(to + 2, c);
         _mm256_storeu_si256(to + 3, d);
     }
-    std::memcpy(out + i, in + i, (words - i) * sizeof(std::uint16_t));
+    return i;
 }
-
-#endif // TVSTATIC_STAND_IN_AVX2

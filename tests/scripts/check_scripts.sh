@@ -144,7 +144,7 @@ for arg; do
     --benchmark_out=*) out=${arg#*=} ;;
     esac
 done
-names=$(printf "%s\n" BM_RenderFrame/plain BM_MemcpyFrame | grep -E -- "$filter" || true)
+names=$(printf "%s\n" BM_RenderFrame/default BM_MemcpyFrame | grep -E -- "$filter" || true)
 if [[ " $* " == *" --benchmark_list_tests "* ]]; then
     [[ -n $names ]] && echo "$names"
     exit 0
@@ -183,8 +183,8 @@ EOF
     # A good run: both medians, and the frame's ratio to the memcpy floor.
     BENCH_CPU=$cpu BENCH_REPETITIONS=2 run_script sh "$SOURCE_DIR/scripts/bench.sh" "$bench"
     [[ $rc -eq 0 && ! -s $WORK/stderr ]] || fail "a good run: exit $rc, $(cat "$WORK/stderr")"
-    grep -qE '^BM_RenderFrame/plain +2\.00 us +2\.00 us +100\.0% +1\.0$' "$WORK/stdout" ||
-        fail "no report of BM_RenderFrame/plain: $(cat "$WORK/stdout")"
+    grep -qE '^BM_RenderFrame/default +2\.00 us +2\.00 us +100\.0% +1\.0$' "$WORK/stdout" ||
+        fail "no report of BM_RenderFrame/default: $(cat "$WORK/stdout")"
     ;;
 xvfb)
     # A head as the test scripts have it, printing what each name was set to.

@@ -14,40 +14,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
 namespace
 {
 
-// TVSTATIC_TEST_FORCE_PATHS=sse2 runs a suite as a processor without AVX2 would, =plain with
-// the reference of every step: the smoothing, the table fill and the row copy alike; =avx2 with
-// the AVX2 forms on words, =avx2_levels with the frame on levels, =avx512_levels with the
-// smoothing on levels in AVX-512BW registers (skipped where the processor has none).
+// TVSTATIC_TEST_FORCE_PATHS=<a forced-suite name of support/vector_paths.def> runs a suite on
+// that path: =sse2 as a processor without AVX2 would, =plain with the reference of every step.
+// A path this processor lacks skips the suite.
 void ApplyForcedPaths()
 {
     const char* forced = std::getenv("TVSTATIC_TEST_FORCE_PATHS");
     if (forced == nullptr)
         return;
-    const std::string name = forced;
-    if (name == "sse2")
-        ASSERT_TRUE(SetVectorPath(VectorPath::SSE2)) << "this build has no SSE2 path";
-    else if (name == "plain")
-        SetVectorPath(VectorPath::PLAIN);
-    else if (name == "avx2")
-        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2)) << "this processor or build has no AVX2";
-    else if (name == "avx512_levels")
+    const VectorPathRow* row = FindForcedPath(forced);
+    if (row == nullptr)
     {
-        if (!SetVectorPath(VectorPath::AVX512_LEVELS))
-            GTEST_SKIP() << "this processor or build has no AVX-512BW";
+        std::string names;
+        for (const VectorPathRow& each : VECTOR_PATH_ROWS)
+            names += std::string(names.empty() ? "" : ", ") + each.forcedName;
+        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be one of " << names << ", not " << forced;
     }
-    else if (name == "avx2_levels")
-        ASSERT_TRUE(SetVectorPath(VectorPath::AVX2_LEVELS))
-            << "this processor or build has no AVX2";
-    else
-        FAIL() << "TVSTATIC_TEST_FORCE_PATHS must be sse2, plain, avx2, avx2_levels or "
-                  "avx512_levels, not "
-               << name;
+    if (!SetVectorPath(row->path))
+        GTEST_SKIP() << "this processor or build has no " << row->testName << " path";
 }
 
 } // namespace
@@ -57,10 +48,9 @@ void ResetProgramGlobals()
     ApplyForcedPaths();
     g_randomState.fill(0);
     g_randomIndex = RANDOM_UNSEEDED;
-    for (auto& table : g_noiseTables)
-        table.fill(0);
-    for (auto& table : g_levelTables)
-        table.fill(0);
+    static const NoiseTable s_cleared{};
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+        SetNoiseTable(level, s_cleared);
     g_tuner = TunerState{};
     g_clock = FrameClock{};
     g_glyphs.fill(nullptr);
@@ -122,44 +112,10 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
 
 VectorPath DefaultVectorPath()
 {
-    if (VectorPathSupported(VectorPath::AVX512_LEVELS))
-        return VectorPath::AVX512_LEVELS;
-    if (VectorPathSupported(VectorPath::AVX2))
-        return VectorPath::AVX2_LEVELS;
-    if (VectorPathSupported(VectorPath::SSE2))
-        return VectorPath::SSE2;
+    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2})
+        if (VectorPathSupported(path))
+            return path;
     return VectorPath::SCALAR;
-}
-
-RowCopy ExpectedRowCopy(VectorPath path)
-{
-    if (!PathHasAvx2(path))
-        return &CopyWordsPlain;
-#if defined(TVSTATIC_HAVE_AVX2)
-    return &CopyWordsAvx2;
-#else
-    return nullptr;
-#endif
-}
-
-std::string VectorPathTestName(VectorPath path)
-{
-    switch (path)
-    {
-    case VectorPath::PLAIN:
-        return "Plain";
-    case VectorPath::SCALAR:
-        return "Scalar";
-    case VectorPath::SSE2:
-        return "Sse2";
-    case VectorPath::AVX2:
-        return "Avx2";
-    case VectorPath::AVX2_LEVELS:
-        return "Avx2Levels";
-    case VectorPath::AVX512_LEVELS:
-        return "Avx512Levels";
-    }
-    return "Unknown";
 }
 
 std::string EventName(StandInEvent event)

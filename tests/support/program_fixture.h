@@ -2,11 +2,11 @@
 // on the headless backend.
 #pragma once
 
-#include "noise/compose.h"
 #include "noise/vector_paths.h"
 #include "platform/direct_draw.h"
 #include "platform/headless/headless.h"
 #include "platform/stand_in.h"
+#include "support/vector_path_table.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +60,9 @@ std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& eve
 void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
-// A path's name for a parameterised test: "Plain", "Scalar", "Sse2", "Avx2", "Avx2Levels" or
-// "Avx512Levels".
-std::string VectorPathTestName(VectorPath path);
-
-// The path a run takes when none is forced: the frame on levels in AVX-512BW registers, else on
-// levels in AVX2 ones, else SSE2, else SCALAR, whichever the processor and build have first.
+// The path a run takes when none is forced: AVX512, else AVX2, else SSE2, else SCALAR,
+// whichever the processor and build have first.
 VectorPath DefaultVectorPath();
-
-// The row copy the composition must take on `path`: the AVX2 one on AVX2 (null in builds that
-// have no AVX2 path, Windows and wasm), the plain one on every other path.
-RowCopy ExpectedRowCopy(VectorPath path);
 
 // A fixture that starts each test from the program's load-time state.
 class ProgramTest : public ::testing::Test

@@ -1,6 +1,6 @@
 // The composition and smoothing of the static in a locked work surface: where the slices come
-// from, what is never written, the smoothing's exact values on small fixtures, and the fast
-// smoothing against the plain one.
+// from, what is never written, and the smoothing's exact values on small fixtures (the fast
+// smoothing against the plain one is smooth_test.cpp's).
 #include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
@@ -8,7 +8,6 @@
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "noise/smooth.h"
-#include "noise/vector_paths.h"
 
 #include <memory>
 #include <random>
@@ -69,40 +68,33 @@ TEST_F(FrameComposition, EachRowIsTheSliceAtItsOwnDrawModuloTheRange)
     while (draws.size() < 238)
         draws.push_back(static_cast<std::uint32_t>(other()));
 
-    // Every path: the row copy differs between them, and a shift of one word moves where the
-    // AVX2 copy's aligned stores begin.
-    const VectorPath before = ActiveVectorPath();
+    // Pitches with spare words, and surfaces off their natural alignment.
     struct Layout
     {
         int pitch;
         int shift;
     };
-    for (VectorPath path : {VectorPath::PLAIN, VectorPath::AVX2})
-        for (const Layout layout : {Layout{320, 0}, Layout{331, 0}, Layout{320, 1}, Layout{337, 3}})
+    for (const Layout layout : {Layout{320, 0}, Layout{331, 0}, Layout{320, 1}, Layout{337, 3}})
+    {
+        const int pitch = layout.pitch;
+        SCOPED_TRACE(testing::Message() << "pitch " << pitch << " shift " << layout.shift);
+        GuardedSurface surface = MarkedSurface(pitch, layout.shift);
+        ScriptDraws(draws);
+        ComposeStatic(surface.Pixels(), pitch, *table);
+        EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
+        for (int y = 1; y <= 238; ++y)
         {
-            if (!SetVectorPath(path))
-                continue;
-            const int pitch = layout.pitch;
-            SCOPED_TRACE(testing::Message() << VectorPathTestName(path) << " pitch " << pitch
-                                            << " shift " << layout.shift);
-            GuardedSurface surface = MarkedSurface(pitch, layout.shift);
-            ScriptDraws(draws);
-            ComposeStatic(surface.Pixels(), pitch, *table);
-            EXPECT_EQ(g_randomIndex, 238) << "one draw per row";
-            for (int y = 1; y <= 238; ++y)
-            {
-                const std::uint32_t offset = draws[static_cast<std::size_t>(y - 1)] % 153280u;
-                for (int x = 1; x <= 318; ++x)
-                    ASSERT_EQ(surface.At(x, y),
-                              static_cast<Pixel565>((offset + static_cast<std::uint32_t>(x) - 1) &
-                                                    0xFFFF))
-                        << "row " << y << " column " << x;
-            }
-            // The largest offset ends its slice at word 153,596.
-            EXPECT_EQ(surface.At(318, 1), static_cast<Pixel565>(153596 & 0xFFFF));
-            EXPECT_EQ(surface.ChangedOutside(MARKER), 0) << "ring, padding or guard written";
+            const std::uint32_t offset = draws[static_cast<std::size_t>(y - 1)] % 153280u;
+            for (int x = 1; x <= 318; ++x)
+                ASSERT_EQ(
+                    surface.At(x, y),
+                    static_cast<Pixel565>((offset + static_cast<std::uint32_t>(x) - 1) & 0xFFFF))
+                    << "row " << y << " column " << x;
         }
-    SetVectorPath(before);
+        // The largest offset ends its slice at word 153,596.
+        EXPECT_EQ(surface.At(318, 1), static_cast<Pixel565>(153596 & 0xFFFF));
+        EXPECT_EQ(surface.ChangedOutside(MARKER), 0) << "ring, padding or guard written";
+    }
 }
 
 TEST_F(FrameComposition, DrawsComeFromTheGeneratorInRowOrder)
@@ -248,45 +240,6 @@ TEST_F(FrameComposition, DarkWordsSmoothToBlack)
                 notBlack += surface.At(x, y) == 0 ? 0 : 1;
         EXPECT_EQ(notBlack, 0);
     }
-}
-
-struct EquivalenceCase
-{
-    int pitch;
-    int shift;
-    int valueKind; // 0: any 16-bit word, 1: greys only, 2: mostly 0xFFFF and 0x0000
-};
-
-// Every word of the surface, ring and padding included, is random; the fast smoothing must
-// leave exactly what the plain one leaves, at any pitch and alignment.
-TEST_F(FrameComposition, FastSmoothingEqualsThePlainOne)
-{
-    const EquivalenceCase cases[] = {{320, 0, 0}, {320, 1, 0}, {320, 3, 1}, {321, 0, 0},
-                                     {327, 5, 2}, {336, 0, 0}, {384, 7, 1}, {640, 2, 0}};
-    std::mt19937 values(42);
-    for (const EquivalenceCase& test : cases)
-        for (int trial = 0; trial < 3; ++trial)
-        {
-            SCOPED_TRACE(testing::Message() << "pitch " << test.pitch << " shift " << test.shift
-                                            << " kind " << test.valueKind << " trial " << trial);
-            GuardedSurface fast = MarkedSurface(test.pitch, test.shift);
-            GuardedSurface plain = MarkedSurface(test.pitch, test.shift);
-            for (int y = 0; y < HEIGHT; ++y)
-                for (int x = 0; x < test.pitch; ++x)
-                {
-                    const auto random = static_cast<std::uint32_t>(values());
-                    Pixel565 word = static_cast<Pixel565>(random);
-                    if (test.valueKind == 1)
-                        word = static_cast<Pixel565>((random & 31u) * GREY_STEP);
-                    else if (test.valueKind == 2)
-                        word = (random & 7u) == 0 ? 0x0000 : 0xFFFF;
-                    fast.At(x, y) = word;
-                    plain.At(x, y) = word;
-                }
-            SmoothStatic(fast.Pixels(), test.pitch);
-            SmoothStaticReference(plain.Pixels(), test.pitch);
-            EXPECT_EQ(FirstDifference(fast, plain), "");
-        }
 }
 
 } // namespace

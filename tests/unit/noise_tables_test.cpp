@@ -1,5 +1,6 @@
 // The noise tables: which draw makes which word, the boundary between grey noise and the dark
-// tail, the number of draws the fill takes, and the fast fill against the plain one.
+// tail, and the number of draws the fill takes (the bulk fill against the word-by-word one on
+// every path is bulk_fill_test.cpp's).
 #include "support/program_fixture.h"
 #include "support/program_state.h"
 
@@ -148,57 +149,6 @@ TEST_F(NoiseTables, FillTakesExactlyTheStartUpDraws)
     for (std::uint32_t draw = 0; draw < START_UP_FILL_DRAWS; ++draw)
         NextRandom();
     EXPECT_EQ(afterFill, GeneratorSnapshot::Now());
-}
-
-TEST_F(NoiseTables, FastFillEqualsThePlainFill)
-{
-    auto plain = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
-    for (std::uint32_t seed : {4357u, 1u, 1700000000u, 0xFFFFFFFFu})
-    {
-        SCOPED_TRACE(seed);
-        SeedRandom(seed);
-        BuildNoiseTablesReference();
-        *plain = g_noiseTables;
-        const GeneratorSnapshot afterPlain = GeneratorSnapshot::Now();
-
-        for (auto& table : g_noiseTables)
-            table.fill(0xFFFF);
-        SeedRandom(seed);
-        BuildNoiseTables();
-        for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
-        {
-            const auto mismatch = std::mismatch(
-                g_noiseTables[level].begin(), g_noiseTables[level].end(), (*plain)[level].begin());
-            EXPECT_EQ(mismatch.first, g_noiseTables[level].end())
-                << "table " << level << " first differs at word "
-                << (mismatch.first - g_noiseTables[level].begin());
-        }
-        EXPECT_EQ(afterPlain, GeneratorSnapshot::Now());
-    }
-}
-
-// The fill works from wherever the generator stands, not only from a fresh seed: a fast fill
-// that assumed it starts at a regeneration would go wrong here.
-TEST_F(NoiseTables, FastFillEqualsThePlainFillMidStream)
-{
-    auto plain = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
-    for (int before : {1, 623, 624, 1000})
-    {
-        SCOPED_TRACE(before);
-        SeedRandom(2024);
-        for (int draw = 0; draw < before; ++draw)
-            NextRandom();
-        BuildNoiseTablesReference();
-        *plain = g_noiseTables;
-        const GeneratorSnapshot afterPlain = GeneratorSnapshot::Now();
-
-        SeedRandom(2024);
-        for (int draw = 0; draw < before; ++draw)
-            NextRandom();
-        BuildNoiseTables();
-        EXPECT_TRUE(g_noiseTables == *plain);
-        EXPECT_EQ(afterPlain, GeneratorSnapshot::Now());
-    }
 }
 
 TEST_F(NoiseTables, NeverSeededGeneratorFillsAsSeededWith4357)

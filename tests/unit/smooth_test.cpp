@@ -1,5 +1,6 @@
-// The smoothing on every path against the one-pixel-at-a-time loop: the same words for any input,
-// any ring and any pitch, and nothing touched outside the composed area.
+// The smoothing on words on every path against the one-pixel-at-a-time loop: the same words for
+// any input, any ring, any pitch and any alignment, and nothing touched outside the composed
+// area.
 #include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
@@ -26,6 +27,7 @@ enum class Content
     ANY_WORD,    // random 16-bit words, half of them at the edges of the colour fields
     GREY,        // grey g x 0x0841 only, as the noise tables hold
     NOISE_TABLE, // rows cut from a real noise table, as a frame composes them
+    EXTREMES,    // 0xFFFF seven times in eight, else 0x0000
 };
 
 constexpr Pixel565 FIELD_EDGES[] = {0x0000, 0xFFFF, 0x001F, 0x07E0, 0xF800, 0x0020, 0x0800,
@@ -35,6 +37,8 @@ Pixel565 RandomWord(std::mt19937& random, Content content)
 {
     if (content == Content::GREY)
         return static_cast<Pixel565>((random() & 31u) * GREY_STEP);
+    if (content == Content::EXTREMES)
+        return (random() & 7u) == 0 ? Pixel565{0x0000} : Pixel565{0xFFFF};
     if ((random() & 1u) != 0)
         return FIELD_EDGES[random() % std::size(FIELD_EDGES)];
     return static_cast<Pixel565>(random() & 0xFFFFu);
@@ -78,22 +82,37 @@ TEST_P(SmoothPaths, SameWordsAsThePlainLoopOnRandomFrames)
     {
         Content content;
         int pitch;
+        int shift; // words the surface starts past its natural alignment
         int frames;
     };
     const Case cases[] = {
-        {Content::ANY_WORD, 320, 120},   {Content::GREY, 320, 60},
-        {Content::NOISE_TABLE, 320, 60}, {Content::ANY_WORD, 321, 20},
-        {Content::ANY_WORD, 336, 20},    {Content::GREY, 337, 20},
-        {Content::ANY_WORD, 512, 20},    {Content::NOISE_TABLE, 640, 20},
+        {Content::ANY_WORD, 320, 0, 120},
+        {Content::GREY, 320, 0, 60},
+        {Content::NOISE_TABLE, 320, 0, 60},
+        {Content::ANY_WORD, 321, 0, 20},
+        {Content::ANY_WORD, 336, 0, 20},
+        {Content::GREY, 337, 0, 20},
+        {Content::ANY_WORD, 512, 0, 20},
+        {Content::NOISE_TABLE, 640, 0, 20},
+        // Off their alignment, and every word at a field edge.
+        {Content::ANY_WORD, 320, 1, 3},
+        {Content::GREY, 320, 3, 3},
+        {Content::EXTREMES, 327, 5, 3},
+        {Content::GREY, 384, 7, 3},
+        {Content::ANY_WORD, 640, 2, 3},
+        {Content::ANY_WORD, 320, 0, 3},
+        {Content::ANY_WORD, 321, 0, 3},
+        {Content::ANY_WORD, 336, 0, 3},
     };
     for (const Case& c : cases)
     {
-        GuardedSurface surface(c.pitch);
+        GuardedSurface surface(c.pitch, c.shift);
         for (int frame = 0; frame < c.frames && !HasFailure(); ++frame)
         {
             FillSurface(surface, random, c.content);
             ExpectSameAsPlain(surface, "content " + std::to_string(static_cast<int>(c.content)) +
-                                           ", pitch " + std::to_string(c.pitch) + ", frame " +
+                                           ", pitch " + std::to_string(c.pitch) + ", shift " +
+                                           std::to_string(c.shift) + ", frame " +
                                            std::to_string(frame));
         }
     }
@@ -146,11 +165,7 @@ TEST_P(SmoothPaths, SameWordsFrameAfterFrameOverAPersistingRing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothPaths,
-                         ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS),
-                         [](const ::testing::TestParamInfo<VectorPath>& param) {
-                             return VectorPathTestName(param.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryPath, SmoothPaths, ::testing::ValuesIn(EVERY_VECTOR_PATH),
+                         VectorPathParamName);
 
 } // namespace

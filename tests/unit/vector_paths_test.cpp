@@ -1,16 +1,11 @@
 // The one choice of path: the fastest supported one by default, a missing one refused, and the
-// composition's row copy following it like the smoothing and the table fill.
+// frame on levels exactly where the processor has AVX2.
 #include "support/program_fixture.h"
 
-#include "noise/compose.h"
 #include "noise/vector_paths.h"
 
 namespace
 {
-
-constexpr VectorPath EVERY_PATH[] = {VectorPath::PLAIN,       VectorPath::SCALAR,
-                                     VectorPath::SSE2,        VectorPath::AVX2,
-                                     VectorPath::AVX2_LEVELS, VectorPath::AVX512_LEVELS};
 
 TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 {
@@ -19,7 +14,7 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
     // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too.
     EXPECT_EQ(before, DefaultVectorPath());
-    for (VectorPath path : EVERY_PATH)
+    for (VectorPath path : EVERY_VECTOR_PATH)
     {
         ASSERT_TRUE(SetVectorPath(VectorPath::PLAIN));
         EXPECT_EQ(SetVectorPath(path), VectorPathSupported(path));
@@ -28,19 +23,17 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     SetVectorPath(before);
 }
 
-// The row copy was once chosen by a function static of its own, so that a forced path never
-// reached it.
-TEST(VectorPathChoice, TheRowCopyIsTheVectorOneOnTheAvx2PathsAloneAndFollowsTheSetPath)
+// The table names every path once, and the AVX2 forms (the frame on levels among them) belong
+// to the two paths of AVX2 processors alone.
+TEST(VectorPathChoice, TheTableNamesEveryPathAndOnlyAvx2AndAvx512HaveAvx2)
 {
-    const VectorPath before = ActiveVectorPath();
-    for (VectorPath path : EVERY_PATH)
+    ASSERT_EQ(VECTOR_PATH_COUNT, 5u);
+    for (VectorPath path : EVERY_VECTOR_PATH)
     {
-        if (!SetVectorPath(path))
-            continue;
         SCOPED_TRACE(VectorPathTestName(path));
-        EXPECT_EQ(RowCopyFor(ActiveVectorPath()), ExpectedRowCopy(path));
+        EXPECT_NE(VectorPathTestName(path), "Unknown");
+        EXPECT_EQ(PathHasAvx2(path), path == VectorPath::AVX2 || path == VectorPath::AVX512);
     }
-    SetVectorPath(before);
 }
 
 } // namespace

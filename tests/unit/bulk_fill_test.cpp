@@ -1,5 +1,6 @@
-// The bulk table fill on every path against the word-by-word one: the same tables, the same
-// generator state after them, and the same numbers drawn in bulk as one at a time, from any state.
+// The bulk table fill on every path against the word-by-word one: the same tables, their levels,
+// the same generator state after them, and the same numbers drawn in bulk as one at a time, from
+// any state.
 #include "support/program_fixture.h"
 #include "support/program_state.h"
 
@@ -48,7 +49,45 @@ constexpr Start STARTS[] = {
     {"at a regeneration", 12345u, true, 624},
     {"just after a regeneration", 12345u, true, 625},
     {"mid-state", 99u, true, 1000},
+    {"seed 2024, one number in", 2024u, true, 1},
+    {"seed 2024, just before a regeneration", 2024u, true, 623},
+    {"seed 2024, at a regeneration", 2024u, true, 624},
+    {"seed 2024, mid-state", 2024u, true, 1000},
 };
+
+// Words no fill makes, so that a word the fill leaves unwritten shows.
+void PoisonTables()
+{
+    auto poison = std::make_unique<NoiseTable>();
+    poison->fill(0xFFFF);
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+        SetNoiseTable(level, *poison);
+}
+
+// How many words of each table have another level in NoiseTableLevels than w >> 13 or another
+// quarter than their level's grey, or -1 for a table given no levels.
+std::string WrongLevels()
+{
+    std::string wrong;
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
+    {
+        const LevelTable* levels = NoiseTableLevels(level);
+        int count = -1;
+        if (levels != nullptr)
+        {
+            count = 0;
+            const NoiseTable& words = g_noiseTables[static_cast<std::size_t>(level)];
+            for (std::size_t i = 0; i < words.size(); ++i)
+                count += (*levels)[i] != (words[i] >> 13) ||
+                                 Quarter(words[i]) != (words[i] >> 13) * GREY_STEP
+                             ? 1
+                             : 0;
+        }
+        if (count != 0)
+            wrong += "table " + std::to_string(level) + ": " + std::to_string(count) + " ";
+    }
+    return wrong;
+}
 
 void BringTo(const Start& start)
 {
@@ -60,7 +99,9 @@ void BringTo(const Start& start)
 
 using FastFill = VectorPathTest;
 
-TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
+// Every word written, every word's level made (every word the fill makes has one), and the draws
+// those of the reference.
+TEST_P(FastFill, SameTablesLevelsAndGeneratorAsTheWordByWordFill)
 {
     auto plainTables = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
     for (const Start& start : STARTS)
@@ -73,10 +114,12 @@ TEST_P(FastFill, SameTablesAndGeneratorAsTheWordByWordFill)
         const GeneratorSnapshot plainAfter = GeneratorSnapshot::Now();
 
         ResetProgramGlobals();
+        PoisonTables();
         BringTo(start);
         BuildNoiseTables();
         EXPECT_EQ(FirstDifference(g_noiseTables, *plainTables), "");
         EXPECT_EQ(GeneratorSnapshot::Now(), plainAfter);
+        EXPECT_EQ(WrongLevels(), "");
 
         // The generator goes on as it would have.
         std::vector<std::uint32_t> fastNext(10000);
@@ -112,11 +155,8 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
         }
 }
 
-// PLAIN is the word-by-word fill itself, and SSE2 fills as SCALAR does.
-INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill,
-                         ::testing::Values(VectorPath::SCALAR, VectorPath::AVX2),
-                         [](const ::testing::TestParamInfo<VectorPath>& param) {
-                             return VectorPathTestName(param.param);
-                         });
+// On PLAIN the fill is the word-by-word one itself: what that checks is its levels.
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill, ::testing::ValuesIn(EVERY_VECTOR_PATH),
+                         VectorPathParamName);
 
 } // namespace

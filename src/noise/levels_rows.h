@@ -1,9 +1,8 @@
-// The loop that writes the level sums of every composed row, for smooth_levels.cpp and
-// smooth_levels_avx2.cpp, which give it their own row add. Internal linkage, as the files are
-// built with different instruction-set flags.
+// The loop that writes the level sums of every composed row, for levels.cpp and levels_avx2.cpp,
+// which give it their own row add. Internal linkage (HACKING.md: per-instruction-set files).
 #pragma once
 
-#include "noise/smooth_levels.h"
+#include "noise/levels.h"
 #include "noise/static_area.h"
 
 #include <cstdint>

@@ -1,14 +1,12 @@
 // What the two byte-lane smoothings share: the strip layout for a number of lanes, where a lane
-// finds its level sums, the strip's scratch rows, and the quarters one strip hands the next. For
-// smooth_levels_avx2.cpp and smooth_levels_avx512.cpp only, whose registers, transposes and
-// widening differ but not what goes in and out of a strip.
-//
-// Everything here has internal linkage: the files are built with their own instruction-set
-// flags, and an inline function both files shared could be linked from either copy.
+// finds its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
+// widened rows' stores. For levels_avx2.cpp and levels_avx512.cpp only, whose registers,
+// transposes and widening differ but not what goes in and out of a strip. Internal linkage
+// (HACKING.md: per-instruction-set files).
 #pragma once
 
 #include "noise/avx2_words.h"
-#include "noise/smooth_levels.h"
+#include "noise/levels.h"
 #include "noise/static_area.h"
 
 #include <cstddef>
@@ -16,8 +14,6 @@
 
 namespace
 {
-
-constexpr int RIGHT_RING_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
 
 constexpr int SkewOfLane(int lane)
 {
@@ -38,7 +34,7 @@ template <int Lanes> struct LevelStrip
     // Steps of a strip of `rows` rows: every column of its last lane, in whole blocks of sixteen.
     static constexpr int StepsFor(int rows)
     {
-        return (SkewOfLane(rows - 1) + RIGHT_RING_COLUMN + 15) / 16 * 16;
+        return (SkewOfLane(rows - 1) + RING_LAST_COLUMN + 15) / 16 * 16;
     }
     static constexpr int STRIP_STEPS = StepsFor(Lanes);
     // The quarters handed on cover columns 1 to 320, twenty blocks of sixteen.
@@ -89,6 +85,23 @@ template <int Lanes> inline void HandOnQuarters(const std::uint8_t* sums)
             _mm_and_si128(_mm_srli_epi16(Load128(sums + x), 2), _mm_set1_epi8(7));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(above + x), quarters);
     }
+}
+
+// Columns 1 to 318 of a surface row by `store(x)`, which writes `Width` words from column x:
+// the first store at column 1, the others aligned to the surface (a store that crosses a cache
+// line costs about twice) and the last overlapping the ones before. (Masked stores that would
+// avoid the overlap cost more than the overlap.)
+template <int Width, typename Store> inline void StoreRowAligned(const Pixel565* row, Store store)
+{
+    constexpr unsigned BYTES = Width * sizeof(Pixel565);
+    store(STATIC_FIRST_COLUMN);
+    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
+    int x = STATIC_FIRST_COLUMN + static_cast<int>(((BYTES - (address % BYTES)) % BYTES) / 2u);
+    if (x == STATIC_FIRST_COLUMN)
+        x += Width;
+    for (; x + Width <= RING_LAST_COLUMN; x += Width)
+        store(x);
+    store(RING_LAST_COLUMN - Width);
 }
 
 // The whole smoothing in strips of `Lanes` rows: `runStrip(sums, above, steps)` runs one into

@@ -1,5 +1,6 @@
 // The frame on levels: the level sums the composition fills and the smoothing reads, the check
-// that a work surface's ring can take part, and the smoothing in byte lanes.
+// that a work surface's ring can take part, the composition into the sums, and the smoothing in
+// byte lanes.
 //
 // Every word a frame composes is a noise table word, whose quarter is (w >> 13) x 0x0841 (see
 // noise_tables.h). When the ring's words are like that too, every smoothed pixel is s x 0x0841
@@ -10,7 +11,6 @@
 
 #include "display/pixel565.h"
 #include "noise/noise_tables.h"
-#include "noise/vector_paths.h"
 
 #include <cstdint>
 
@@ -45,25 +45,21 @@ extern RingLevels g_ringLevels;
 // what else may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
-// In smooth_levels_avx2.cpp: the same sixteen words at a time; call it only when
+// In levels_avx2.cpp: the same sixteen words at a time; call it only when
 // VectorPathSupported(AVX2).
-#if defined(TVSTATIC_HAVE_AVX2)
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
-#endif
 
-// Called by ComposeStaticLevels after LoadRingLevels: rows 1 to 238 of the level sums, from the
-// levels of the composed rows (row y's levels, from column 1 on, at levels + starts[y - 1], each
-// with 321 readable bytes; only those of columns 1 to 318 are used) and the ring's levels. On
-// the AVX2 paths it is WriteLevelSumsAvx2.
+// Called by RenderFrame on the level paths, after LoadRingLevels and in place of ComposeStatic:
+// the same 238 draws and the same slices, read from `table` as levels into the level sums of
+// rows 1 to 238.
+void ComposeStaticLevels(const LevelTable& table);
+
+// Called by ComposeStaticLevels: rows 1 to 238 of the level sums, from the levels of the
+// composed rows (row y's levels, from column 1 on, at levels + starts[y - 1], each with 321
+// readable bytes; only those of columns 1 to 318 are used) and the ring's levels. On the AVX2
+// paths it is WriteLevelSumsAvx2 (levels_avx2.cpp).
 void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts);
-#if defined(TVSTATIC_HAVE_AVX2)
 void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts);
-#endif
-
-// For tests and benchmarks: the ring check, then the level sums of the words in rows 1 to 238,
-// columns 1 to 318 of a surface, as if a frame had composed them; true when every word of rows 0
-// to 239, columns 0 to 319 has the quarter (w >> 13) x 0x0841.
-bool LoadSurfaceLevels(const Pixel565* surface, int pitch);
 
 // Called by RenderFrame after ComposeStaticLevels: writes to rows 1 to 238, columns 1 to 318 of
 // the surface the words SmoothStaticReference would leave there, given level sums made from the
@@ -71,18 +67,14 @@ bool LoadSurfaceLevels(const Pixel565* surface, int pitch);
 // those words of the surface is written.
 void SmoothStaticLevels(Pixel565* surface, int pitch);
 
-// The smoothing on levels one pixel at a time: what SmoothStaticLevels takes where the build
-// has no AVX2 form.
+// The smoothing on levels one pixel at a time: what SmoothStaticLevels takes on the paths
+// without AVX2 (only tests run frames on levels there).
 void SmoothStaticLevelsPlain(Pixel565* surface, int pitch);
 
-// In smooth_levels_avx2.cpp: a wavefront over strips of 32 rows, one row per byte lane; call it
-// only when VectorPathSupported(AVX2). Static scratch only, nothing allocated.
-#if defined(TVSTATIC_HAVE_AVX2)
+// In levels_avx2.cpp: a wavefront over strips of 32 rows, one row per byte lane; call it only
+// when VectorPathSupported(AVX2). Static scratch only, nothing allocated.
 void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch);
-#endif
 
-// In smooth_levels_avx512.cpp: the same over strips of 64 rows; call it only when
-// VectorPathSupported(AVX512_LEVELS).
-#if defined(TVSTATIC_HAVE_AVX512)
+// In levels_avx512.cpp: the same over strips of 64 rows; call it only when
+// VectorPathSupported(AVX512).
 void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch);
-#endif

@@ -1,8 +1,9 @@
-// The level sums and the ring's levels, the ring check, the level sums of a whole surface, and
-// the smoothing on levels one pixel at a time.
-#include "noise/smooth_levels.h"
+// The level sums and the ring's levels, the ring check, the composition into the sums, and the
+// smoothing on levels one pixel at a time; the choice of their AVX2 and AVX-512BW forms.
+#include "noise/levels.h"
 
-#include "noise/level_sums_rows.h"
+#include "noise/levels_rows.h"
+#include "noise/random.h"
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
@@ -14,31 +15,22 @@ RingLevels g_ringLevels{};
 namespace
 {
 
-constexpr int RING_LAST_ROW = STATIC_LAST_ROW + 1;
-constexpr int RING_LAST_COLUMN = STATIC_FIRST_COLUMN + STATIC_COLUMNS;
-
-// Zero when the word's quarter is its level times 0x0841, as every table word's is.
-unsigned LevelMismatch(Pixel565 word)
-{
-    return static_cast<unsigned>(Quarter(word) ^ (LevelOfWord(word) * GREY_STEP));
-}
-
-// Converts one word into `level`, giving its mismatch.
+// Converts one word into `level`, giving its mismatch: zero when the word's quarter is its
+// level x 0x0841.
 unsigned LoadLevel(const Pixel565* surface, int pitch, int x, int y, std::uint8_t& level)
 {
     const Pixel565 word = surface[static_cast<std::ptrdiff_t>(y) * pitch + x];
     level = LevelOfWord(word);
-    return LevelMismatch(word);
+    return static_cast<unsigned>(Quarter(word) ^ (level * GREY_STEP));
 }
 
 } // namespace
 
 bool LoadRingLevels(const Pixel565* surface, int pitch)
 {
-#if defined(TVSTATIC_HAVE_AVX2)
-    if (PathHasAvx2(ActiveVectorPath()))
-        return LoadRingLevelsAvx2(surface, pitch);
-#endif
+    if constexpr (BUILD_HAS_AVX2)
+        if (PathHasAvx2(ActiveVectorPath()))
+            return LoadRingLevelsAvx2(surface, pitch);
     unsigned mismatch = 0;
     for (int x = 0; x <= RING_LAST_COLUMN; ++x)
         mismatch |= LoadLevel(surface, pitch, x, 0, g_ringLevels.top[x]) |
@@ -49,40 +41,31 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
     return mismatch == 0;
 }
 
+void ComposeStaticLevels(const LevelTable& table)
+{
+    // A row's sums need the row below, so the 238 offsets are drawn first, in row order, in bulk:
+    // the same numbers and the same generator state after as 238 calls of NextRandom.
+    constexpr int ROWS = STATIC_LAST_ROW - STATIC_FIRST_ROW + 1;
+    std::uint32_t offsets[ROWS];
+    DrawRandomNumbers(offsets, ROWS);
+    for (std::uint32_t& offset : offsets)
+        offset %= STATIC_OFFSET_RANGE;
+    WriteLevelSums(table.data(), offsets);
+}
+
 void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts)
 {
-#if defined(TVSTATIC_HAVE_AVX2)
-    if (PathHasAvx2(ActiveVectorPath()))
-    {
-        WriteLevelSumsAvx2(levels, starts);
-        return;
-    }
-#endif
+    if constexpr (BUILD_HAS_AVX2)
+        if (PathHasAvx2(ActiveVectorPath()))
+        {
+            WriteLevelSumsAvx2(levels, starts);
+            return;
+        }
     WriteLevelSumsWith(levels, starts,
                        [](std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b) {
                            for (int i = 0; i < LEVEL_ROW_ADD_BYTES; ++i)
                                to[i] = static_cast<std::uint8_t>(a[i] + b[i]);
                        });
-}
-
-bool LoadSurfaceLevels(const Pixel565* surface, int pitch)
-{
-    if (!LoadRingLevels(surface, pitch))
-        return false;
-    // The composed rows' levels from column 1 on, with room for the bytes a row add reads.
-    constexpr int STRIDE = LEVEL_ROW_ADD_BYTES + 16;
-    static std::uint8_t s_levels[STATIC_LAST_ROW][STRIDE];
-    std::uint32_t starts[STATIC_LAST_ROW];
-    unsigned mismatch = 0;
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        std::uint8_t* row = s_levels[y - STATIC_FIRST_ROW];
-        starts[y - STATIC_FIRST_ROW] = static_cast<std::uint32_t>((y - STATIC_FIRST_ROW) * STRIDE);
-        for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
-            mismatch |= LoadLevel(surface, pitch, x, y, row[x - STATIC_FIRST_COLUMN]);
-    }
-    WriteLevelSums(&s_levels[0][0], starts);
-    return mismatch == 0;
 }
 
 void SmoothStaticLevelsPlain(Pixel565* surface, int pitch)
@@ -107,19 +90,18 @@ void SmoothStaticLevelsPlain(Pixel565* surface, int pitch)
 
 void SmoothStaticLevels(Pixel565* surface, int pitch)
 {
-#if defined(TVSTATIC_HAVE_AVX512)
-    if (ActiveVectorPath() == VectorPath::AVX512_LEVELS)
-    {
-        SmoothStaticLevelsAvx512(surface, pitch);
-        return;
-    }
-#endif
-#if defined(TVSTATIC_HAVE_AVX2)
-    if (PathHasAvx2(ActiveVectorPath()))
-    {
-        SmoothStaticLevelsAvx2(surface, pitch);
-        return;
-    }
-#endif
+    const VectorPath path = ActiveVectorPath();
+    if constexpr (BUILD_HAS_AVX512)
+        if (path == VectorPath::AVX512)
+        {
+            SmoothStaticLevelsAvx512(surface, pitch);
+            return;
+        }
+    if constexpr (BUILD_HAS_AVX2)
+        if (path == VectorPath::AVX2)
+        {
+            SmoothStaticLevelsAvx2(surface, pitch);
+            return;
+        }
     SmoothStaticLevelsPlain(surface, pitch);
 }

@@ -1,20 +1,9 @@
 // The smoothing on levels as a wavefront over strips of 64 rows in byte lanes, with AVX-512BW:
-// the method of smooth_levels_avx2.cpp with four 128-bit quarters a register instead of two.
+// the method of levels_avx2.cpp with four 128-bit quarters a register instead of two.
 // The 32 registers hold a whole block of sixteen steps without spilling.
+#include "noise/levels.h"
 
-// gcc 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused source of their
-// builtins, which its own uninitialised-value warnings then report from inside the headers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-#include "noise/smooth_levels.h"
-
-#include "noise/vector_paths.h"
-
-#if defined(TVSTATIC_HAVE_AVX512)
-#include "noise/smooth_level_strips.h"
+#include "noise/levels_strips.h"
 
 #include <cstdint>
 #include <utility>
@@ -145,19 +134,10 @@ inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
     _mm512_storeu_si512(row + x, words);
 }
 
-// Columns 1 to 318 of a row from its sums. Past the first 32 the stores are aligned to the
-// surface's 64-byte lines; the last 32 overlap the ones before. (Masked stores that would avoid
-// the overlap cost more than the overlap.)
+// Columns 1 to 318 of a row from its sums, in whole 64-byte stores.
 void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 {
-    StoreWords(row, sums, STATIC_FIRST_COLUMN);
-    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
-    int x = STATIC_FIRST_COLUMN + static_cast<int>(((64 - (address & 63u)) & 63u) / 2u);
-    if (x == STATIC_FIRST_COLUMN)
-        x += 32;
-    for (; x + 32 <= RIGHT_RING_COLUMN; x += 32)
-        StoreWords(row, sums, x);
-    StoreWords(row, sums, RIGHT_RING_COLUMN - 32);
+    StoreRowAligned<32>(row, [&](int x) { StoreWords(row, sums, x); });
 }
 
 } // namespace
@@ -166,5 +146,3 @@ void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch)
 {
     SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
 }
-
-#endif // TVSTATIC_HAVE_AVX512

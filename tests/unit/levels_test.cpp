@@ -1,21 +1,21 @@
-// The frame on levels against the frame on words: the level tables, the ring check, and the
+// The frame on levels against the frame on words: the ring check, the table check, and the
 // smoothing from the level sums giving the plain loop's words on every path, pitch and start.
+#include "support/guarded_surface.h"
 #include "support/program_fixture.h"
+#include "support/program_state.h"
 
 #include "noise/compose.h"
+#include "noise/frame.h"
+#include "noise/levels.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
 #include "noise/smooth.h"
-#include "noise/smooth_levels.h"
 #include "noise/static_area.h"
 #include "noise/vector_paths.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace
@@ -23,46 +23,18 @@ namespace
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
-constexpr int GUARD_WORDS = 48;
 constexpr Pixel565 GUARD = 0xBEEF;
 constexpr Pixel565 WHITE_GREY = 0xFFDF; // grey 31, the brightest table word
 
-// A surface `shift` words off its natural alignment, with guard words on both sides. Outside
-// rows 0 to 239, columns 0 to 319 every word is GUARD.
-struct LevelTestSurface
+// A surface `shift` words off its natural alignment, rows 0 to 239, columns 0 to 319 cleared,
+// and every other word (guards and spare words) GUARD.
+GuardedSurface ClearedSurface(int pitch, int shift)
 {
-    int pitch;
-    int shift;
-    std::vector<Pixel565> words;
-
-    LevelTestSurface(int pitchPixels, int shiftWords)
-        : pitch(pitchPixels), shift(shiftWords),
-          words(static_cast<std::size_t>(2 * GUARD_WORDS + shiftWords + HEIGHT * pitchPixels),
-                GUARD)
-    {
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                At(x, y) = 0;
-    }
-
-    Pixel565* Pixels() { return words.data() + GUARD_WORDS + shift; }
-    Pixel565& At(int x, int y) { return Pixels()[y * pitch + x]; }
-};
-
-// Where two surfaces first differ, or "" when they match word for word, guards included.
-std::string FirstDifference(const LevelTestSurface& got, const LevelTestSurface& want)
-{
-    for (std::size_t i = 0; i < got.words.size(); ++i)
-    {
-        if (got.words[i] == want.words[i])
-            continue;
-        const long offset = static_cast<long>(i) - GUARD_WORDS - got.shift;
-        char text[96];
-        std::snprintf(text, sizeof(text), "word %ld (x %ld, y %ld): got 0x%04X want 0x%04X", offset,
-                      offset % got.pitch, offset / got.pitch, got.words[i], want.words[i]);
-        return text;
-    }
-    return "";
+    GuardedSurface surface(pitch, shift, GUARD);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            surface.At(x, y) = 0;
+    return surface;
 }
 
 // A random table word: a grey or one of the three dark words.
@@ -73,7 +45,7 @@ Pixel565 RandomTableWord(std::mt19937& random)
     return pick < 32 ? static_cast<Pixel565>(pick * GREY_STEP) : DARK[pick - 32];
 }
 
-void FillRing(LevelTestSurface& surface, Pixel565 word)
+void FillRing(GuardedSurface& surface, Pixel565 word)
 {
     for (int x = 0; x < WIDTH; ++x)
         surface.At(x, 0) = surface.At(x, HEIGHT - 1) = word;
@@ -81,7 +53,7 @@ void FillRing(LevelTestSurface& surface, Pixel565 word)
         surface.At(0, y) = surface.At(WIDTH - 1, y) = word;
 }
 
-void FillRingWithTableWords(LevelTestSurface& surface, std::mt19937& random)
+void FillRingWithTableWords(GuardedSurface& surface, std::mt19937& random)
 {
     for (int x = 0; x < WIDTH; ++x)
     {
@@ -95,50 +67,31 @@ void FillRingWithTableWords(LevelTestSurface& surface, std::mt19937& random)
     }
 }
 
-struct GeneratorState
+// The ring check, then the level sums of the words in rows 1 to 238, columns 1 to 318 of a
+// surface, as if a frame had composed them; true when every word of rows 0 to 239, columns 0 to
+// 319 has its level.
+bool LoadSurfaceLevels(GuardedSurface& surface)
 {
-    std::array<std::uint32_t, RANDOM_STATE_WORDS> words;
-    int index;
-
-    bool operator==(const GeneratorState&) const = default;
-};
-
-GeneratorState CurrentGenerator()
-{
-    return {g_randomState, g_randomIndex};
-}
-
-using LevelTables = VectorPathTest;
-
-// The level tables are the word tables' levels, whatever they held before, on every path, and
-// filling them takes no draw. Every table word has the quarter its level promises.
-TEST_P(LevelTables, AreTheWordTablesLevelsAndTakeNoDraws)
-{
-    for (std::uint32_t seed : {4357u, 1u, 1700000000u})
+    if (!LoadRingLevels(surface.Pixels(), surface.pitch))
+        return false;
+    // The composed rows' levels from column 1 on, with room for the bytes a row add reads.
+    constexpr int STRIDE = 336;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(STATIC_LAST_ROW * STRIDE));
+    std::uint32_t starts[STATIC_LAST_ROW];
+    bool allHaveLevels = true;
+    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
     {
-        SCOPED_TRACE(seed);
-        SeedRandom(seed);
-        BuildNoiseTablesReference();
-        const GeneratorState afterReference = CurrentGenerator();
-        for (auto& table : g_levelTables)
-            table.fill(0xFF);
-        SeedRandom(seed);
-        BuildNoiseTables();
-        EXPECT_EQ(CurrentGenerator(), afterReference);
-        for (std::size_t level = 0; level < NOISE_TABLE_COUNT; ++level)
+        const int row = (y - STATIC_FIRST_ROW) * STRIDE;
+        starts[y - STATIC_FIRST_ROW] = static_cast<std::uint32_t>(row);
+        for (int x = STATIC_FIRST_COLUMN; x < RING_LAST_COLUMN; ++x)
         {
-            int wrongLevels = 0;
-            int wrongQuarters = 0;
-            for (std::size_t i = 0; i < NOISE_TABLE_WORDS; ++i)
-            {
-                const Pixel565 word = g_noiseTables[level][i];
-                wrongLevels += g_levelTables[level][i] != (word >> 13) ? 1 : 0;
-                wrongQuarters += Quarter(word) != (word >> 13) * GREY_STEP ? 1 : 0;
-            }
-            EXPECT_EQ(wrongLevels, 0) << "table " << level;
-            EXPECT_EQ(wrongQuarters, 0) << "table " << level;
+            const Pixel565 word = surface.At(x, y);
+            levels[static_cast<std::size_t>(row + x - STATIC_FIRST_COLUMN)] = LevelOfWord(word);
+            allHaveLevels = allHaveLevels && WordHasLevel(word);
         }
     }
+    WriteLevelSums(levels.data(), starts);
+    return allHaveLevels;
 }
 
 class FrameOnLevels : public VectorPathTest
@@ -154,32 +107,34 @@ class FrameOnLevels : public VectorPathTest
     // Composes and smooths `start` as RenderFrame does on levels, from generator state `seed`,
     // and once on words with the plain loop: the same words everywhere and the same generator
     // state after.
-    void ExpectFrameAsOnWords(const LevelTestSurface& start, int level, std::uint32_t seed)
+    void ExpectFrameAsOnWords(const GuardedSurface& start, int level, std::uint32_t seed)
     {
         const auto table = static_cast<std::size_t>(level);
-        LevelTestSurface words = start;
+        GuardedSurface words = start;
         SeedRandom(seed);
         ComposeStatic(words.Pixels(), words.pitch, g_noiseTables[table]);
         SmoothStaticReference(words.Pixels(), words.pitch);
-        const GeneratorState afterWords = CurrentGenerator();
+        const GeneratorSnapshot afterWords = GeneratorSnapshot::Now();
 
-        LevelTestSurface levels = start;
+        GuardedSurface levels = start;
         SeedRandom(seed);
+        const LevelTable* tableLevels = NoiseTableLevels(level);
+        ASSERT_NE(tableLevels, nullptr);
         ASSERT_TRUE(LoadRingLevels(levels.Pixels(), levels.pitch));
-        ComposeStaticLevels(g_levelTables[table]);
+        ComposeStaticLevels(*tableLevels);
         SmoothStaticLevels(levels.Pixels(), levels.pitch);
-        EXPECT_EQ(CurrentGenerator(), afterWords);
+        EXPECT_EQ(GeneratorSnapshot::Now(), afterWords);
         EXPECT_EQ(FirstDifference(levels, words), "");
     }
 
     // `start` smoothed from its levels (as a frame whose composed rows held these words) and by
     // the plain loop: the same words.
-    void ExpectLevelsSmoothAsWords(const LevelTestSurface& start)
+    void ExpectLevelsSmoothAsWords(const GuardedSurface& start)
     {
-        LevelTestSurface words = start;
+        GuardedSurface words = start;
         SmoothStaticReference(words.Pixels(), words.pitch);
-        LevelTestSurface levels = start;
-        ASSERT_TRUE(LoadSurfaceLevels(levels.Pixels(), levels.pitch));
+        GuardedSurface levels = start;
+        ASSERT_TRUE(LoadSurfaceLevels(levels));
         SmoothStaticLevels(levels.Pixels(), levels.pitch);
         EXPECT_EQ(FirstDifference(levels, words), "");
     }
@@ -202,7 +157,7 @@ TEST_P(FrameOnLevels, GivesTheWordFramesWordsForEveryLevelSeedPitchAndStart)
                 SCOPED_TRACE(testing::Message()
                              << "pitch " << layout.pitch << " shift " << layout.shift << " level "
                              << level << " seed " << seed);
-                LevelTestSurface surface(layout.pitch, layout.shift);
+                GuardedSurface surface = ClearedSurface(layout.pitch, layout.shift);
                 // The program's cleared ring, and a ring of table words, which passes the check
                 // too.
                 ExpectFrameAsOnWords(surface, level, seed);
@@ -213,24 +168,27 @@ TEST_P(FrameOnLevels, GivesTheWordFramesWordsForEveryLevelSeedPitchAndStart)
             }
 }
 
-// Word tables written by anything but BuildNoiseTables (here every table word there is, in
-// runs) take their levels from MakeLevelTables, and the frames on levels follow them.
-TEST_P(FrameOnLevels, FollowsWordTablesWrittenElsewhereOnceTheirLevelsAreMade)
+// Tables of every table word there is, in runs, and of words the fill never makes but whose
+// quarters are their levels (0x0003, 0xFFFF), have levels, and the frames on them are exact.
+TEST_P(FrameOnLevels, FollowsAnyTableWhoseWordsHaveLevels)
 {
     std::mt19937 random(5u);
-    for (auto& table : g_noiseTables)
+    auto table = std::make_unique<NoiseTable>();
+    for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
     {
         std::size_t i = 0;
-        while (i < table.size())
+        while (i < table->size())
         {
-            const Pixel565 word = RandomTableWord(random);
-            const std::size_t end = std::min(table.size(), i + 1 + random() % 40u);
+            Pixel565 word = RandomTableWord(random);
+            if (random() % 8u == 0)
+                word = random() % 2u == 0 ? Pixel565{0x0003} : Pixel565{0xFFFF};
+            const std::size_t end = std::min(table->size(), i + 1 + random() % 40u);
             for (; i < end; ++i)
-                table[i] = word;
+                (*table)[i] = word;
         }
+        SetNoiseTable(level, *table);
     }
-    MakeLevelTables();
-    LevelTestSurface surface(336, 5);
+    GuardedSurface surface = ClearedSurface(336, 5);
     FillRingWithTableWords(surface, random);
     for (int level = 0; level < NOISE_TABLE_COUNT; ++level)
     {
@@ -239,25 +197,79 @@ TEST_P(FrameOnLevels, FollowsWordTablesWrittenElsewhereOnceTheirLevelsAreMade)
     }
 }
 
+// The frame of `table` (reception level 2) from RenderStatic and from the plain loop on words:
+// the same words and the same generator state after.
+void ExpectRenderedAsOnWords(const NoiseTable& table)
+{
+    SetNoiseTable(2, table);
+    // Slices from the start and the end of the table take in its first and last words.
+    for (std::uint32_t seed : {9u, 4357u})
+    {
+        GuardedSurface words = ClearedSurface(320, 0);
+        SeedRandom(seed);
+        ComposeStatic(words.Pixels(), words.pitch, table);
+        SmoothStaticReference(words.Pixels(), words.pitch);
+        const GeneratorSnapshot afterWords = GeneratorSnapshot::Now();
+
+        GuardedSurface frame = ClearedSurface(320, 0);
+        SeedRandom(seed);
+        RenderStatic(frame.Pixels(), frame.pitch, 2);
+        EXPECT_EQ(GeneratorSnapshot::Now(), afterWords);
+        EXPECT_EQ(FirstDifference(frame, words), "");
+    }
+}
+
+// A table with a word whose quarter is not its level x 0x0841, anywhere in it, has no levels:
+// RenderStatic composes its frames on words, and they are the plain loop's, on every path.
+TEST_P(FrameOnLevels, RendersTablesWithAWordWithoutLevelOnWords)
+{
+    struct Spot
+    {
+        std::size_t word;
+        Pixel565 value;
+    };
+    const Spot spots[] = {{0, 0x2000},      {1, 0xF800},      {76800, 0x001F},
+                          {100000, 0x2000}, {153598, 0xF800}, {153599, 0x001F}};
+    auto table = std::make_unique<NoiseTable>(g_noiseTables[2]);
+    for (const Spot spot : spots)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "word " << spot.word << " = 0x" << std::hex << spot.value);
+        auto broken = std::make_unique<NoiseTable>(*table);
+        (*broken)[spot.word] = spot.value;
+        ExpectRenderedAsOnWords(*broken);
+        EXPECT_EQ(NoiseTableLevels(2), nullptr);
+    }
+    // Every seventh word without a level, so that every composed row holds some.
+    SCOPED_TRACE("every seventh word 0xF800");
+    auto broken = std::make_unique<NoiseTable>(*table);
+    for (std::size_t i = 0; i < broken->size(); i += 7)
+        (*broken)[i] = 0xF800;
+    ExpectRenderedAsOnWords(*broken);
+    EXPECT_EQ(NoiseTableLevels(2), nullptr);
+    // And the table as the fill made it has its levels again.
+    SetNoiseTable(2, *table);
+    EXPECT_NE(NoiseTableLevels(2), nullptr);
+}
+
 // Frames follow each other over one surface, each composed over the last one's result.
 TEST_P(FrameOnLevels, GivesTheWordFramesWordsFrameAfterFrame)
 {
-    LevelTestSurface words(320, 0);
-    LevelTestSurface levels = words;
+    GuardedSurface words = ClearedSurface(320, 0);
+    GuardedSurface levels = words;
     SeedRandom(77);
     for (int frame = 0; frame < 40; ++frame)
     {
-        const auto table = static_cast<std::size_t>(frame % NOISE_TABLE_COUNT);
-        const GeneratorState before = CurrentGenerator();
-        ComposeStatic(words.Pixels(), words.pitch, g_noiseTables[table]);
+        const int table = frame % NOISE_TABLE_COUNT;
+        const GeneratorSnapshot before = GeneratorSnapshot::Now();
+        ComposeStatic(words.Pixels(), words.pitch, g_noiseTables[static_cast<std::size_t>(table)]);
         SmoothStaticReference(words.Pixels(), words.pitch);
-        const GeneratorState afterWords = CurrentGenerator();
-        g_randomState = before.words;
-        g_randomIndex = before.index;
+        const GeneratorSnapshot afterWords = GeneratorSnapshot::Now();
+        before.Restore();
         ASSERT_TRUE(LoadRingLevels(levels.Pixels(), levels.pitch));
-        ComposeStaticLevels(g_levelTables[table]);
+        ComposeStaticLevels(*NoiseTableLevels(table));
         SmoothStaticLevels(levels.Pixels(), levels.pitch);
-        ASSERT_EQ(CurrentGenerator(), afterWords);
+        ASSERT_EQ(GeneratorSnapshot::Now(), afterWords);
         ASSERT_EQ(FirstDifference(levels, words), "") << "frame " << frame;
     }
 }
@@ -273,11 +285,11 @@ TEST_P(FrameOnLevels, SmoothsTheBrightFixturesAsTheWords)
         for (int x : columns)
         {
             SCOPED_TRACE(testing::Message() << "pixel at x " << x << ", y " << y);
-            LevelTestSurface surface(320, 0);
+            GuardedSurface surface = ClearedSurface(320, 0);
             surface.At(x, y) = WHITE_GREY;
             ExpectLevelsSmoothAsWords(surface);
         }
-    LevelTestSurface white(336, 1);
+    GuardedSurface white = ClearedSurface(336, 1);
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x)
             white.At(x, y) = WHITE_GREY;
@@ -302,30 +314,17 @@ TEST_P(FrameOnLevels, TheRingCheckPassesExactlyTheRingsWhoseQuartersAreLevels)
         {
             SCOPED_TRACE(testing::Message() << "ring word 0x" << std::hex << word << std::dec
                                             << " at x " << spot.x << ", y " << spot.y);
-            LevelTestSurface surface(320, 0);
+            GuardedSurface surface = ClearedSurface(320, 0);
             FillRing(surface, WHITE_GREY);
             surface.At(spot.x, spot.y) = word;
-            const bool hasLevel = Quarter(word) == (word >> 13) * GREY_STEP;
+            const bool hasLevel = WordHasLevel(word);
             EXPECT_EQ(LoadRingLevels(surface.Pixels(), surface.pitch), hasLevel);
             if (hasLevel)
                 ExpectFrameAsOnWords(surface, 2, 9);
         }
 }
 
-std::string PathName(const ::testing::TestParamInfo<VectorPath>& param)
-{
-    return VectorPathTestName(param.param);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryPath, LevelTables,
-                         ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS,
-                                           VectorPath::AVX512_LEVELS),
-                         PathName);
-INSTANTIATE_TEST_SUITE_P(EveryPath, FrameOnLevels,
-                         ::testing::Values(VectorPath::PLAIN, VectorPath::SCALAR, VectorPath::SSE2,
-                                           VectorPath::AVX2, VectorPath::AVX2_LEVELS,
-                                           VectorPath::AVX512_LEVELS),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(EveryPath, FrameOnLevels, ::testing::ValuesIn(EVERY_VECTOR_PATH),
+                         VectorPathParamName);
 
 } // namespace

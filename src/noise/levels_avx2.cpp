@@ -1,20 +1,16 @@
 // The smoothing on levels as a wavefront over strips of 32 rows in byte lanes, with AVX2, and
 // the ring check's rows in vectors.
 //
-// The method is the word wavefront's (smooth.cpp, smooth_strips.h) with one byte a pixel: lane r
+// The method is the word wavefront's (smooth.cpp, smooth_sse2.cpp) with one byte a pixel: lane r
 // of a strip works on column t - 2r at step t, so that lane r finds its left neighbour in its own
 // lane one step back and its upper neighbour in lane r - 1 two steps back. A new sum is the
-// pixel's level sum (smooth_levels.h) + q(above) + q(left), with q(s) = s >> 2. Sums stay below
-// 29, so no byte carries. The word form needs two
-// more steps across the halves of a register; here the slower shift across them has the time of
-// two steps (each bound by the chain of add, shift and mask) and stays off that chain.
-#include "noise/smooth_levels.h"
+// pixel's level sum (levels.h) + q(above) + q(left), with q(s) = s >> 2. Sums stay below 29, so
+// no byte carries. The slower shift across the halves of a register has the time of two steps
+// (each bound by the chain of add, shift and mask) and stays off that chain.
+#include "noise/levels.h"
 
-#include "noise/vector_paths.h"
-
-#if defined(TVSTATIC_HAVE_AVX2)
-#include "noise/level_sums_rows.h"
-#include "noise/smooth_level_strips.h"
+#include "noise/levels_rows.h"
+#include "noise/levels_strips.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -170,19 +166,10 @@ inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
     Store256(row + x, _mm256_mullo_epi16(wide, _mm256_set1_epi16(static_cast<short>(GREY_STEP))));
 }
 
-// Columns 1 to 318 of a row from its sums. Past the first sixteen the stores are aligned to the
-// surface (one that crosses a cache line costs about twice); the last sixteen overlap the ones
-// before.
+// Columns 1 to 318 of a row from its sums.
 void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 {
-    StoreWords(row, sums, STATIC_FIRST_COLUMN);
-    const auto address = reinterpret_cast<std::uintptr_t>(row + STATIC_FIRST_COLUMN);
-    int x = STATIC_FIRST_COLUMN + static_cast<int>(((32 - (address & 31u)) & 31u) / 2u);
-    if (x == STATIC_FIRST_COLUMN)
-        x += 16;
-    for (; x + 16 <= RIGHT_RING_COLUMN; x += 16)
-        StoreWords(row, sums, x);
-    StoreWords(row, sums, RIGHT_RING_COLUMN - 16);
+    StoreRowAligned<16>(row, [&](int x) { StoreWords(row, sums, x); });
 }
 
 } // namespace
@@ -228,8 +215,8 @@ inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, std::uint8_
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
 {
     __m256i mismatch = _mm256_setzero_si256();
-    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, 0, RIGHT_RING_COLUMN, mismatch);
-    LoadRowLevels(surface, pitch, STATIC_LAST_ROW + 1, g_ringLevels.bottom, 0, RIGHT_RING_COLUMN,
+    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, 0, RING_LAST_COLUMN, mismatch);
+    LoadRowLevels(surface, pitch, RING_LAST_ROW, g_ringLevels.bottom, 0, RING_LAST_COLUMN,
                   mismatch);
     // The side columns are gathered into rows first, so that their checks run sixteen at a time
     // too; the words past row 238 stay zero, which passes.
@@ -240,7 +227,7 @@ bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
     {
         const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
         left[y] = row[0];
-        right[y] = row[RIGHT_RING_COLUMN];
+        right[y] = row[RING_LAST_COLUMN];
     }
     for (int y = 0; y < GATHERED; y += 16)
     {
@@ -263,5 +250,3 @@ void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts)
             }
         });
 }
-
-#endif // TVSTATIC_HAVE_AVX2

@@ -1,0 +1,43 @@
+# Which instruction sets this build carries forms for, decided here alone, and the files that
+# carry them. The code sees the choice as TVSTATIC_HAVE_SSE2, TVSTATIC_HAVE_AVX2 and
+# TVSTATIC_HAVE_AVX512, each 0 or 1 (src/CMakeLists.txt defines them for every target).
+#
+# SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, but not for Windows
+# for now: gcc for 64-bit Windows does not align the stack for 32-byte spills, so AVX2 code built
+# there can fault on an aligned spill. Setting TVSTATIC_AVX_ON_WINDOWS to 1 builds them there.
+# Never in a wasm build.
+set(TVSTATIC_AVX_ON_WINDOWS 0)
+set(TVSTATIC_HAVE_SSE2 0)
+set(TVSTATIC_HAVE_AVX2 0)
+set(TVSTATIC_HAVE_AVX512 0)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
+   AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+    set(TVSTATIC_HAVE_SSE2 1)
+    if(NOT WIN32 OR TVSTATIC_AVX_ON_WINDOWS)
+        set(TVSTATIC_HAVE_AVX2 1)
+        set(TVSTATIC_HAVE_AVX512 1)
+    endif()
+endif()
+
+# The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp):
+# tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
+# directory) that this build carries into `out`, and builds each with its set's flags.
+set(TVSTATIC_FLAGS_sse2 "")
+set(TVSTATIC_FLAGS_avx2 -mavx2)
+# gcc 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused source of their
+# builtins, which its own uninitialised-value warnings then report from inside the headers.
+set(TVSTATIC_FLAGS_avx512 -mavx2 -mavx512f -mavx512bw $<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized>)
+function(tvstatic_instruction_set_sources out folder)
+    set(files)
+    foreach(set sse2 avx2 avx512)
+        string(TOUPPER ${set} name)
+        if(TVSTATIC_HAVE_${name})
+            file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_${set}.cpp)
+            if(TVSTATIC_FLAGS_${set})
+                set_property(SOURCE ${found} APPEND PROPERTY COMPILE_OPTIONS ${TVSTATIC_FLAGS_${set}})
+            endif()
+            list(APPEND files ${found})
+        endif()
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
