@@ -32,4 +32,13 @@ if(TARGET tvstatic AND TARGET platform_sdl_keys)
     target_link_libraries(tvstatic_sdl_key_tests PRIVATE SDL2::SDL2 GTest::gtest_main
         tvstatic_warnings)
     gtest_discover_tests(tvstatic_sdl_key_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+
+    # The backend's drawing of the frame into surfaces of every size, without a display.
+    add_executable(tvstatic_sdl_picture_tests ${CMAKE_CURRENT_LIST_DIR}/picture_layout_test.cpp
+        ${CMAKE_SOURCE_DIR}/src/platform/sdl/picture_layout.cpp)
+    target_include_directories(tvstatic_sdl_picture_tests PRIVATE
+        ${CMAKE_SOURCE_DIR}/src/platform/sdl ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tvstatic_sdl_picture_tests PRIVATE SDL2::SDL2 GTest::gtest_main
+        tvstatic_warnings)
+    gtest_discover_tests(tvstatic_sdl_picture_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endif()
