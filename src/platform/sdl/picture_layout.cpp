@@ -66,26 +66,23 @@ void DrawScaled(const SDL_Surface* surface, const PictureLayout& layout,
     }
 }
 
-// A surface smaller than one frame: every screen pixel takes its nearest source pixel.
+// A surface smaller than one frame: every screen pixel takes its nearest source pixel, through
+// the maps worked out with the layout. The source columns grow with the picture's, so those
+// that lie inside a narrower frame are the first ones.
 template <typename Pixel>
 void DrawShrunk(const SDL_Surface* surface, const PictureLayout& layout,
                 const std::uint16_t* pixels, int pitchPixels, int columns, int rows)
 {
-    const int pictureWidth = layout.picture.w;
-    const int pictureHeight = layout.picture.h;
-    for (int y = 0; y < pictureHeight; ++y)
+    int drawn = 0;
+    while (drawn < layout.picture.w && layout.sourceColumn[drawn] < columns)
+        ++drawn;
+    for (int y = 0; y < layout.picture.h && layout.sourceRow[y] < rows; ++y)
     {
-        const int sourceY = y * FRAME_HEIGHT / pictureHeight;
+        const std::uint16_t* in =
+            pixels + static_cast<std::ptrdiff_t>(layout.sourceRow[y]) * pitchPixels;
         Pixel* out = PictureRow<Pixel>(surface, layout, y);
-        if (sourceY >= rows)
-            continue;
-        const std::uint16_t* in = pixels + static_cast<std::ptrdiff_t>(sourceY) * pitchPixels;
-        for (int x = 0; x < pictureWidth; ++x)
-        {
-            const int sourceX = x * FRAME_WIDTH / pictureWidth;
-            if (sourceX < columns)
-                out[x] = static_cast<Pixel>(s_wordToPixel[in[sourceX]]);
-        }
+        for (int x = 0; x < drawn; ++x)
+            out[x] = static_cast<Pixel>(s_wordToPixel[in[layout.sourceColumn[x]]]);
     }
 }
 
@@ -155,6 +152,13 @@ PictureLayout LayOutPicture(SDL_Surface* surface)
     layout.picture.x = (surface->w - layout.picture.w) / 2;
     layout.picture.y = (surface->h - layout.picture.h) / 2;
     layout.copyWords = surface->format->format == SDL_PIXELFORMAT_RGB565 && layout.scale == 1;
+    if (layout.scale == 0)
+    {
+        for (int x = 0; x < layout.picture.w; ++x)
+            layout.sourceColumn[x] = static_cast<std::uint16_t>(x * FRAME_WIDTH / layout.picture.w);
+        for (int y = 0; y < layout.picture.h; ++y)
+            layout.sourceRow[y] = static_cast<std::uint16_t>(y * FRAME_HEIGHT / layout.picture.h);
+    }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     return layout;
 }

@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 
 struct PictureLayout
@@ -19,8 +18,8 @@ struct PictureLayout
     // The surface's pixels are RGB565 words and the scale is 1: rows are copied as they are.
     bool copyWords = false;
     // Shrunk: the source column of each picture column and the source row of each picture row.
-    std::array<std::uint16_t, FRAME_WIDTH> sourceColumn{};
-    std::array<std::uint16_t, FRAME_HEIGHT> sourceRow{};
+    std::uint16_t sourceColumn[FRAME_WIDTH]{};
+    std::uint16_t sourceRow[FRAME_HEIGHT]{};
 };
 
 // True when the surface has pixels of 2 or 4 bytes and a size: the only ones drawn into.
