@@ -11,8 +11,8 @@
 set -euo pipefail
 
 RUN_PACKAGES=(
-    # build the program and open its window
-    cmake g++ ninja-build pkg-config libsdl2-dev
+    # build the program and open its window; libwayland-client for its presents on Wayland
+    cmake g++ ninja-build pkg-config libsdl2-dev libwayland-dev
 )
 
 TEST_PACKAGES=(
@@ -25,6 +25,8 @@ TEST_PACKAGES=(
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
     # the screen saver daemon, for the runs under it
     xscreensaver
+    # native Wayland runs: a headless compositor, its screenshots and keys, a private bus
+    sway grim wtype dbus-daemon
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy
