@@ -11,8 +11,8 @@
 set -euo pipefail
 
 RUN_PACKAGES=(
-    # build the program and open its window
-    cmake g++ ninja-build pkg-config libsdl2-dev
+    # build the program and open its window; libwayland-client for its presents on Wayland
+    cmake g++ ninja-build pkg-config libsdl2-dev libwayland-dev
 )
 
 TEST_PACKAGES=(
@@ -26,6 +26,8 @@ TEST_PACKAGES=(
     # the screen saver daemons, for the runs under them; a session bus of each test's own, and
     # the settings tool mate-screensaver is set up with
     xscreensaver mate-screensaver dbus-daemon dbus-bin libglib2.0-bin
+    # native Wayland runs: a headless compositor, its screenshots and keys
+    sway grim wtype
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy

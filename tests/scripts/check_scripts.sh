@@ -59,8 +59,8 @@ echo "sudo $*" >>"$FAKE_LOG"
     fake apt-get 'echo "apt-get $*" >>"$FAKE_LOG"'
     export FAKE_LOG=$WORK/apt.log
 
-    RUN_LIST="cmake g++ ninja-build pkg-config libsdl2-dev"
-    ALL_RUN_INSTALLED="cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=ii"
+    RUN_LIST="cmake g++ ninja-build pkg-config libsdl2-dev libwayland-dev"
+    ALL_RUN_INSTALLED="cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=ii libwayland-dev=ii"
 
     # mode | dpkg status | uid | sudo | exit | what the missing list must be (exact, or
     # "test": the run list first, then the test tools) | apt-get calls
@@ -117,13 +117,13 @@ echo "sudo $*" >>"$FAKE_LOG"
     done <<EOF
 run|$ALL_RUN_INSTALLED|1000|no|0|none|
 run||1000|no|1|$RUN_LIST|
-run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=rc|1000|no|1|libsdl2-dev|
-run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=un|1000|no|1|libsdl2-dev|
+run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=rc libwayland-dev=ii|1000|no|1|libsdl2-dev|
+run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=un libwayland-dev=ii|1000|no|1|libsdl2-dev|
 test||1000|no|1|test|
 -||1000|no|1|test|
 runn|$ALL_RUN_INSTALLED|1000|no|2|none|
-run|cmake=ii g++=ii ninja-build=ii pkg-config=ii|0|no|0|some|apt-get update -qq;apt-get install -y -q --no-install-recommends libsdl2-dev
-run|cmake=ii g++=ii ninja-build=ii pkg-config=ii|1000|yes|0|some|sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq;apt-get update -qq;sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libsdl2-dev;apt-get install -y -q --no-install-recommends libsdl2-dev
+run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libwayland-dev=ii|0|no|0|some|apt-get update -qq;apt-get install -y -q --no-install-recommends libsdl2-dev
+run|cmake=ii g++=ii ninja-build=ii pkg-config=ii libwayland-dev=ii|1000|yes|0|some|sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq;apt-get update -qq;sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libsdl2-dev;apt-get install -y -q --no-install-recommends libsdl2-dev
 EOF
     # With the run packages there, the test mode asks for the test tools alone.
     FAKE_STATUS=$ALL_RUN_INSTALLED FAKE_UID=1000 FAKE_SUDO=no \

@@ -6,13 +6,13 @@
 #include "platform/backend.h"
 #include "platform/stand_in.h"
 #include "screensaver.h"
+#include "wayland_present.h"
 #include "window_surface.h"
 #include "x11_host.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +32,7 @@ enum class PresentPath
     GPU_RENDERER,      // the accelerated renderer; presents wait for vertical blank
     WINDOW_SURFACE,    // the window's own surface, filled directly; paced, no vertical sync
     SOFTWARE_RENDERER, // SDL's software renderer, for a screen saver's window without one
+    WAYLAND_SHM,       // shared memory buffers on SDL's Wayland surface; paced by the compositor
 };
 
 struct SdlDisplay
@@ -156,6 +157,17 @@ void ChooseScaling()
     SDL_RenderSetLogicalSize(s_display.renderer, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
+// Placed at (0, 0) with the desktop's size: without a window manager a smaller request would
+// stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the display
+// mode, so nothing is left behind if the program dies. In device pixels where the display has
+// more than one to a window pixel (HiDPI), so that every size below is worked out in them.
+SDL_Window* CreateOwnWindow()
+{
+    return SDL_CreateWindow("", 0, 0, s_display.desktopWidth, s_display.desktopHeight,
+                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
 bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& error)
 {
     RestrictVideoDrivers();
@@ -179,13 +191,7 @@ bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& erro
     s_display.desktopHeight = desktop.h;
     s_display.refreshPeriod = RefreshPeriod(0);
 
-    // Placed at (0, 0) with the desktop's size: without a window manager a smaller request
-    // would stay small even with the fullscreen flag. FULLSCREEN_DESKTOP never switches the
-    // display mode, so nothing is left behind if the program dies.
-    s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow)
-                               : SDL_CreateWindow("", 0, 0, desktop.w, desktop.h,
-                                                  SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow) : CreateOwnWindow();
     if (s_display.window == nullptr)
     {
         error = Reason("cannot create the window");
@@ -202,6 +208,21 @@ bool UseWindowSurface()
     if (!WindowSurfaceOpen(s_display.window))
         return false;
     s_display.path = PresentPath::WINDOW_SURFACE;
+    return true;
+}
+
+// On Wayland, shared memory buffers on a window made anew: the one the renderer was tried on
+// has OpenGL, whose surface must have no other writer. Not yet shown, the window is not seen
+// to go. If the compositor has no shared memory the new window serves the renderer as well.
+bool UseWaylandPresent()
+{
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+        return false;
+    SDL_DestroyWindow(s_display.window);
+    s_display.window = CreateOwnWindow();
+    if (s_display.window == nullptr || !WaylandPresentOpen(s_display.window))
+        return false;
+    s_display.path = PresentPath::WAYLAND_SHM;
     return true;
 }
 
@@ -225,23 +246,6 @@ bool UseRenderer(PresentPath path, std::string& error)
     return true;
 }
 
-// Case-insensitive search for a lower-case word.
-bool Contains(const char* text, const char* word)
-{
-    const std::size_t length = std::strlen(word);
-    for (const char* at = text; *at != '\0'; ++at)
-    {
-        std::size_t i = 0;
-        while (i < length && at[i] != '\0' &&
-               std::tolower(static_cast<unsigned char>(at[i])) ==
-                   static_cast<unsigned char>(word[i]))
-            ++i;
-        if (i == length)
-            return true;
-    }
-    return false;
-}
-
 // True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
 // driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Called right after creating the
 // renderer, while its GL context is still the current one.
@@ -261,8 +265,10 @@ bool RendererDrawsInSoftware(SDL_Renderer* renderer)
     const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
     if (name == nullptr)
         return false;
-    return Contains(name, "llvmpipe") || Contains(name, "softpipe") || Contains(name, "swrast") ||
-           Contains(name, "software rasterizer");
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (SDL_strcasestr(name, rasteriser) != nullptr)
+            return true;
+    return false;
 }
 
 SDL_Renderer* CreateGpuRenderer()
@@ -271,12 +277,12 @@ SDL_Renderer* CreateGpuRenderer()
 }
 
 // A screen saver's window is drawn into as it is, at whatever size it has and gets, through
-// its window surface (shrunk to fit below one frame) or else the software renderer: the
-// framework's window need not be able to take OpenGL. The program's own window keeps the GPU
-// renderer and its vertical sync, unless that renderer draws in software (Mesa's llvmpipe on a
-// virtual or GPU-less X server), which costs most of a core at 60 presents a second for a
-// picture that the window surface gets from a table lookup and row copies. Smaller than one
-// frame, the picture is shrunk by the renderer.
+// its window surface or else the software renderer: the framework's window need not be able to
+// take OpenGL. The program's own window keeps the GPU renderer and its vertical sync, unless
+// that renderer draws in software (Mesa's llvmpipe on a virtual or GPU-less display), which
+// costs most of a core at 60 presents a second for a picture that the window surface (on X11)
+// or shared memory buffers (on Wayland, which has no window surface in SDL 2.26) get from a
+// table lookup and row copies, at any size, shrunk ones included.
 bool OpenPresentPath(bool foreign, std::string& error)
 {
     if (foreign)
@@ -286,18 +292,19 @@ bool OpenPresentPath(bool foreign, std::string& error)
         s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE);
         return UseRenderer(PresentPath::SOFTWARE_RENDERER, error);
     }
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(s_display.window, &windowWidth, &windowHeight);
-    const bool fits = windowWidth >= FRAME_WIDTH && windowHeight >= FRAME_HEIGHT;
     s_display.renderer = CreateGpuRenderer();
-    if (fits && (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer)))
+    if (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer))
     {
         if (s_display.renderer != nullptr)
             SDL_DestroyRenderer(s_display.renderer);
         s_display.renderer = nullptr;
-        if (UseWindowSurface())
+        if (UseWindowSurface() || UseWaylandPresent())
             return true;
+        if (s_display.window == nullptr)
+        {
+            error = Reason("cannot create the window");
+            return false;
+        }
         s_display.renderer = CreateGpuRenderer();
     }
     return UseRenderer(PresentPath::GPU_RENDERER, error);
@@ -337,6 +344,8 @@ void BackendClose()
 {
     if (s_display.path == PresentPath::WINDOW_SURFACE)
         WindowSurfaceClose();
+    if (s_display.path == PresentPath::WAYLAND_SHM)
+        WaylandPresentClose();
     if (s_display.texture != nullptr)
         SDL_DestroyTexture(s_display.texture);
     if (s_display.renderer != nullptr)
@@ -379,6 +388,17 @@ void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int
     {
         // No vertical sync on this path: the pacing alone holds it to the refresh rate.
         WindowSurfacePresent(pixels, pitchPixels, width, height);
+        PaceToRefresh();
+        return;
+    }
+    if (s_display.path == PresentPath::WAYLAND_SHM)
+    {
+        // The compositor's frame callbacks pace this path; the pacing only guards against one
+        // that answers at once.
+        WaylandPresentFrame(pixels, pitchPixels, width, height,
+                            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 s_display.refreshPeriod)
+                                                 .count()));
         PaceToRefresh();
         return;
     }
