@@ -60,7 +60,9 @@ bool PrimaryIsRgb565()
            format.dwBBitMask == 0x001F;
 }
 
-bool CreateWorkSurface()
+// A 320 x 240 off-screen surface in system memory: the work surface, and the back buffer of
+// the window screen.
+bool CreateScreenSizedSurface(IDirectDrawSurface7*& surface)
 {
     DDSURFACEDESC2 description{};
     description.dwSize = sizeof(description);
@@ -68,31 +70,17 @@ bool CreateWorkSurface()
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     description.dwWidth = SCREEN_WIDTH;
     description.dwHeight = SCREEN_HEIGHT;
-    if (Failed(g_directDraw->CreateSurface(&description, &g_workSurface, nullptr)) ||
-        g_workSurface == nullptr)
+    if (Failed(g_directDraw->CreateSurface(&description, &surface, nullptr)) || surface == nullptr)
     {
-        g_workSurface = nullptr;
+        surface = nullptr;
         return false;
     }
     return true;
 }
 
-// A 320 x 240 off-screen surface in system memory, for the back buffer of the window screen.
-bool CreateWindowBackBuffer()
+bool CreateWorkSurface()
 {
-    DDSURFACEDESC2 description{};
-    description.dwSize = sizeof(description);
-    description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    description.dwWidth = SCREEN_WIDTH;
-    description.dwHeight = SCREEN_HEIGHT;
-    if (Failed(g_directDraw->CreateSurface(&description, &g_backBuffer, nullptr)) ||
-        g_backBuffer == nullptr)
-    {
-        g_backBuffer = nullptr;
-        return false;
-    }
-    return true;
+    return CreateScreenSizedSurface(g_workSurface);
 }
 
 // Set when the picture is shown in a window (platform/window_screen.h): there is no primary
@@ -107,7 +95,7 @@ const char* InitWindowDisplay()
         return DisplayModeMayChange() ? "cannot set the display mode 320 x 240 x 16"
                                       : "cannot show the picture in a window";
     s_inWindow = true;
-    if (!CreateWindowBackBuffer())
+    if (!CreateScreenSizedSurface(g_backBuffer))
         return "cannot create the 320 x 240 back buffer in system memory";
     if (!CreateWorkSurface())
         return "cannot create the 320 x 240 work surface in system memory";

@@ -7,7 +7,8 @@
 #      960x720 centred on black, exact; Escape exits 0 (the pacing's figures are printed);
 #   4. the same screen with a 320x240 mode added: the mode is taken and restored on exit;
 #   5. tvstatic.scr /s on the same screen: the same picture, no mode change; a 2-pixel move of
-#      the pointer does not end it, a 20-pixel move, a click and a key each end it with 0;
+#      the pointer does not end it, a 20-pixel move, a click, a key and closing its window
+#      (when a sender is given) each end it with 0;
 #   6. tvstatic.scr /p: the preview host's checks (a child window at the host's client size,
 #      gone with 0 with the host), no mode change; the scaled-down drawing, in process;
 #   7. tvstatic.scr /c and no argument: the box, exit 0; /p, /p 0 and /x: a line saying what is
@@ -215,6 +216,10 @@ log "/s ends with 0 on a 20-pixel move, not on 2 pixels"
 expect_saver_ends_on "a click" xdotool click 1
 expect_saver_ends_on "F1" xdotool key F1
 expect_saver_ends_on "a letter" xdotool key a
+if [ -n "$CLOSE_WINDOW" ]; then
+    close_saver_window() { "$CLOSE_WINDOW" "$(find_window "DirectX ju!")"; }
+    expect_saver_ends_on "closing its window" close_saver_window
+fi
 [ "$(screen_size)" = 1024x768 ] || fail "the screen is not as it was: $(screen_size)"
 
 # 6: the preview, inside the host's window.
