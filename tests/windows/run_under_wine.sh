@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds tvstatic.exe with the windows preset and runs it under Wine on private Xvfb screens:
+# Builds tvstatic.exe, tvstatic.scr and the check programs with the windows preset and runs
+# them under Wine on private Xvfb screens:
 #   1. a 320x240x16 screen: grey static with the band label, F1 shows the help, Escape exits 0;
 #   2. the same screen: closing the window (WM_DELETE_WINDOW) exits 0, when a sender is given;
-#   3. a 640x480x24 screen without a 320x240 mode: the set-up failure box shows, stderr names
-#      the display mode, Return closes the box and the exit code is 1;
-#   4. the same screen with a 320x240 mode added: the mode is taken and restored on exit.
+#   3. a 1024x768x24 screen without a 320x240 mode: the frames in the window covering it,
+#      960x720 centred on black, exact; Escape exits 0 (the pacing's figures are printed);
+#   4. the same screen with a 320x240 mode added: the mode is taken and restored on exit;
+#   5. tvstatic.scr /s on the same screen: the same picture, no mode change; a 2-pixel move of
+#      the pointer does not end it, a 20-pixel move, a click, a key and closing its window
+#      (when a sender is given) each end it with 0;
+#   6. tvstatic.scr /p: the preview host's checks (a child window at the host's client size,
+#      gone with 0 with the host), no mode change; the scaled-down drawing, in process;
+#   7. tvstatic.scr /c and no argument: the box, exit 0; /p, /p 0 and /x: a line saying what is
+#      wrong, a box, exit 1, no mode change.
 #
 #   run_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW]
 set -uo pipefail
@@ -13,6 +21,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 read_arguments SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW] -- "$@"
 
 EXE=$WORK_DIR/build/tvstatic.exe
+SAVER=$WORK_DIR/build/tvstatic.scr
+PREVIEW_HOST=$WORK_DIR/build/tvstatic_preview_host.exe
+DRAWING_CHECK=$WORK_DIR/build/tvstatic_picture_drawing_check.exe
 PREFIX_ROOT=""
 begin_test_run windows "$WORK_DIR" windows
 
@@ -36,9 +47,45 @@ stop_x() {
     stop_private_xvfb
 }
 
+# start_program NAME [PROGRAM [ARGUMENT...]]: tvstatic.exe unless another program is given.
 start_program() {
-    wine "$EXE" >"$WORK_DIR/$1.out" 2>"$WORK_DIR/$1.err" &
+    local name=$1
+    shift
+    [ $# -eq 0 ] && set -- "$EXE"
+    wine "$@" >"$WORK_DIR/$name.out" 2>"$WORK_DIR/$name.err" &
     PROGRAM_PID=$!
+}
+
+# The Windows C runtime ends its text lines with CR LF.
+stderr_of() {
+    tr -d '\r' <"$WORK_DIR/$1.err"
+}
+
+# Sends one input event to the running screen saver and expects it to end with 0.
+expect_saver_ends_on() {
+    local what=$1
+    shift
+    start_program "saver-$what" "$SAVER" /s
+    wait_for_window "DirectX ju!" >/dev/null || fail "/s: no window appeared"
+    sleep 1
+    "$@"
+    wait_for_program_exit 5
+    [ "$EXIT_CODE" -eq 0 ] || fail "/s ended with $EXIT_CODE on $what"
+    log "/s ends with 0 on $what"
+}
+
+# Runs tvstatic.scr with ARGUMENTS where it must show a box titled "TV Static" and end with
+# WANT once Return closes the box; the screen keeps its size.
+expect_saver_box() {
+    local name=$1 want=$2
+    shift 2
+    start_program "$name" "$SAVER" "$@"
+    wait_for_window "TV Static" >/dev/null || fail "tvstatic.scr $*: no box: $(stderr_of "$name")"
+    sleep 0.3
+    xdotool key Return
+    wait_for_program_exit 10
+    [ "$EXIT_CODE" -eq "$want" ] || fail "tvstatic.scr $* gave exit code $EXIT_CODE"
+    [ "$(screen_size)" = 1024x768 ] || fail "tvstatic.scr $* changed the screen: $(screen_size)"
 }
 
 # Takes screenshots until the checker accepts one (a shot can fall between two frames'
@@ -64,11 +111,14 @@ screen_size() {
 mkdir -p "$WORK_DIR"
 
 log "building tvstatic.exe"
-(cd "$SOURCE_DIR" && cmake --preset windows -B "$WORK_DIR/build" >"$WORK_DIR/configure.log" 2>&1) ||
+(cd "$SOURCE_DIR" && cmake --preset windows -B "$WORK_DIR/build" -DTVSTATIC_BUILD_TESTS=ON \
+    >"$WORK_DIR/configure.log" 2>&1) ||
     fail "configure failed: $(tail -n 20 "$WORK_DIR/configure.log")"
 cmake --build "$WORK_DIR/build" >"$WORK_DIR/build.log" 2>&1 ||
     fail "build failed: $(grep -m 10 -E 'error|undefined' "$WORK_DIR/build.log")"
-[ -f "$EXE" ] || fail "no $EXE"
+for built in "$EXE" "$SAVER" "$PREVIEW_HOST" "$DRAWING_CHECK"; do
+    [ -f "$built" ] || fail "no $built"
+done
 
 PREFIX_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tvstatic-wine.XXXXXX")
 export WINEPREFIX=$PREFIX_ROOT/prefix
@@ -108,25 +158,24 @@ if [ -n "$CLOSE_WINDOW" ]; then
 fi
 stop_x
 
-# 3: no 320x240 mode, so SetDisplayMode fails.
-start_xvfb 640x480x24
-log "run on 640x480x24 without a 320x240 mode"
+# 3: no 320x240 mode, so SetDisplayMode fails and the frames go to a window over the screen.
+start_xvfb 1024x768x24
+log "run on 1024x768x24 without a 320x240 mode"
 start_program nomode
-wait_for_window "tvstatic" >/dev/null || fail "no message box appeared: $(cat "$WORK_DIR/nomode.err")"
+wait_for_window "DirectX ju!" >/dev/null || fail "no window appeared: $(stderr_of nomode)"
 sleep 0.5
-check_screen box
-xdotool key Return
+check_screen label
+log "the window, paced, takes $(cpu_share "$PROGRAM_PID") of one core (Wine's own threads included)"
+xdotool key Escape
 wait_for_program_exit 15
-[ "$EXIT_CODE" -eq 1 ] || fail "a missing display mode gave exit code $EXIT_CODE"
-# The Windows C runtime ends its text lines with CR LF.
-tr -d '\r' <"$WORK_DIR/nomode.err" | grep -qx "tvstatic: cannot set the display mode 320 x 240 x 16" ||
-    fail "stderr: $(cat "$WORK_DIR/nomode.err")"
+[ "$EXIT_CODE" -eq 0 ] || fail "Escape in the window gave exit code $EXIT_CODE"
+[ -s "$WORK_DIR/nomode.err" ] && fail "stderr not empty: $(stderr_of nomode)"
 
 # 4: the same screen offering 320x240 as well; Wine switches to it and back.
 if command -v xrandr >/dev/null; then
     xrandr --newmode 320x240 6.00 320 336 368 400 240 243 247 250 -hsync +vsync &&
         xrandr --addmode screen 320x240 || fail "could not add a 320x240 mode"
-    log "run on 640x480x24 with a 320x240 mode"
+    log "run on 1024x768x24 with a 320x240 mode"
     start_program modeswitch
     for _ in $(seq 100); do
         [ "$(screen_size)" = 320x240 ] && break
@@ -136,10 +185,66 @@ if command -v xrandr >/dev/null; then
     xdotool key Escape
     wait_for_program_exit 15
     [ "$EXIT_CODE" -eq 0 ] || fail "Escape gave exit code $EXIT_CODE"
-    [ "$(screen_size)" = 640x480 ] || fail "the mode was not restored: $(screen_size)"
+    [ "$(screen_size)" = 1024x768 ] || fail "the mode was not restored: $(screen_size)"
 else
     log "xrandr not found: mode restore not checked"
 fi
+stop_x
+
+# 5: the screen saver full screen, on a screen that has the 320x240 mode to offer, which a
+# screen saver never takes.
+start_xvfb 1024x768x24
+if command -v xrandr >/dev/null; then
+    xrandr --newmode 320x240 6.00 320 336 368 400 240 243 247 250 -hsync +vsync &&
+        xrandr --addmode screen 320x240 || fail "could not add a 320x240 mode"
+fi
+log "tvstatic.scr /s"
+start_program saver "$SAVER" /s
+wait_for_window "DirectX ju!" >/dev/null || fail "/s: no window appeared: $(stderr_of saver)"
+sleep 0.5
+check_screen label
+[ "$(screen_size)" = 1024x768 ] || fail "/s changed the screen: $(screen_size)"
+xdotool mousemove_relative 2 0
+sleep 0.5
+xdotool mousemove_relative -- -2 2
+sleep 0.5
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "/s ended on a 2-pixel move"
+xdotool mousemove_relative 20 0
+wait_for_program_exit 5
+[ "$EXIT_CODE" -eq 0 ] || fail "/s ended with $EXIT_CODE on a 20-pixel move"
+log "/s ends with 0 on a 20-pixel move, not on 2 pixels"
+expect_saver_ends_on "a click" xdotool click 1
+expect_saver_ends_on "F1" xdotool key F1
+expect_saver_ends_on "a letter" xdotool key a
+if [ -n "$CLOSE_WINDOW" ]; then
+    close_saver_window() { "$CLOSE_WINDOW" "$(find_window "DirectX ju!")"; }
+    expect_saver_ends_on "closing its window" close_saver_window
+fi
+[ "$(screen_size)" = 1024x768 ] || fail "the screen is not as it was: $(screen_size)"
+
+# 6: the preview, inside the host's window.
+log "tvstatic.scr /p in the preview host"
+WINEPATH_SAVER=$(winepath -w "$SAVER" 2>/dev/null)
+wine "$PREVIEW_HOST" "$WINEPATH_SAVER" >"$WORK_DIR/preview.out" 2>&1 ||
+    fail "the preview: $(tr -d '\r' <"$WORK_DIR/preview.out")"
+tr -d '\r' <"$WORK_DIR/preview.out" | sed 's/^/windows: preview: /'
+[ "$(screen_size)" = 1024x768 ] || fail "/p changed the screen: $(screen_size)"
+wine "$DRAWING_CHECK" >"$WORK_DIR/drawing.out" 2>&1 ||
+    fail "the picture's drawing: $(tr -d '\r' <"$WORK_DIR/drawing.out")"
+tr -d '\r' <"$WORK_DIR/drawing.out" | sed 's/^/windows: drawing: /'
+
+# 7: the settings box, and arguments that are refused.
+log "tvstatic.scr /c, no argument, bad arguments"
+expect_saver_box settings 0 /c
+expect_saver_box no-argument 0
+expect_saver_box p-alone 1 /p
+stderr_of p-alone | grep -qx "tvstatic.scr: /p needs the preview window's handle" ||
+    fail "/p alone: $(stderr_of p-alone)"
+expect_saver_box p-zero 1 /p 0
+stderr_of p-zero | grep -q "^tvstatic.scr: /p needs the preview window's handle, not \"0\"" ||
+    fail "/p 0: $(stderr_of p-zero)"
+expect_saver_box unknown 1 /x
+stderr_of unknown | grep -q '^tvstatic.scr: unknown argument "/x"' || fail "/x: $(stderr_of unknown)"
 stop_x
 
 log "all passed"

@@ -1,8 +1,12 @@
 // Checks an `xwd -root` screenshot of tvstatic.exe running under Wine against the same scene
 // rendered by the program itself on the headless backend.
 //
-//   wine_screen_check label|help SHOT.xwd    the 320 x 240 screen shows grey static, and green
-//                                            ink exactly where the headless frame has it
+//   wine_screen_check label|help SHOT.xwd    the screen shows grey static, and green ink exactly
+//                                            where the headless frame has it: on a 320 x 240
+//                                            screen the frame itself; on a larger one (the
+//                                            window in place of the display mode, the screen
+//                                            saver) the largest whole multiple, centred, each
+//                                            frame pixel a square of one colour, black around
 //   wine_screen_check box SHOT.xwd           something other than black is on the screen
 //
 // The static differs from run to run (the seed is the time), the overlay does not: in both
@@ -10,6 +14,7 @@
 // static never reaches that green. Exit code 0 when the picture is right, 1 when it is not,
 // 2 when the file cannot be read.
 #include "platform/headless/headless.h"
+#include "platform/picture_fit.h"
 #include "support/xwd.h"
 
 #include <cstdint>
@@ -45,13 +50,54 @@ std::vector<std::uint16_t> RenderReference(const std::string& scene)
     return g_reference;
 }
 
+// The frame as the screen shows it: each frame pixel's square must be of one colour, and
+// everything around the picture black. Returns the frame's words (from each square's top-left
+// pixel); counts what breaks that in `wrong`.
+std::vector<std::uint16_t> FrameOnScreen(const XwdImage& screen, int& wrong)
+{
+    const PictureRect picture = FitPicture(screen.width, screen.height);
+    const int scale = picture.width / FRAME_WIDTH;
+    std::printf("picture %d x %d at (%d, %d) on a %d x %d screen\n", picture.width, picture.height,
+                picture.x, picture.y, screen.width, screen.height);
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+    int notSquare = 0;
+    int notBlack = 0;
+    for (int y = 0; y < screen.height; ++y)
+    {
+        for (int x = 0; x < screen.width; ++x)
+        {
+            const int px = x - picture.x;
+            const int py = y - picture.y;
+            const std::uint16_t shown = screen.WordAt(x, y);
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+            {
+                notBlack += shown != 0 ? 1 : 0;
+                continue;
+            }
+            std::uint16_t& word =
+                frame[static_cast<std::size_t>((py / scale) * FRAME_WIDTH + px / scale)];
+            if (px % scale == 0 && py % scale == 0)
+                word = shown;
+            else if (shown != screen.WordAt(x - px % scale, y - py % scale))
+                ++notSquare;
+        }
+    }
+    if (notSquare + notBlack > 0)
+        std::printf("%d pixels unlike their square, %d around the picture not black\n", notSquare,
+                    notBlack);
+    wrong = notSquare + notBlack;
+    return frame;
+}
+
 int CheckScene(const std::string& scene, const XwdImage& screen)
 {
-    if (screen.width != FRAME_WIDTH || screen.height != FRAME_HEIGHT)
+    if (screen.width < FRAME_WIDTH || screen.height < FRAME_HEIGHT)
     {
-        std::printf("screen is %d x %d, not 320 x 240\n", screen.width, screen.height);
+        std::printf("screen is %d x %d, smaller than 320 x 240\n", screen.width, screen.height);
         return 1;
     }
+    int placementWrong = 0;
+    const std::vector<std::uint16_t> shownFrame = FrameOnScreen(screen, placementWrong);
     const std::vector<std::uint16_t> reference = RenderReference(scene);
     int inkExpected = 0;
     int inkWrong = 0;
@@ -61,7 +107,7 @@ int CheckScene(const std::string& scene, const XwdImage& screen)
     {
         for (int x = 0; x < FRAME_WIDTH; ++x)
         {
-            const std::uint16_t shown = screen.WordAt(x, y);
+            const std::uint16_t shown = shownFrame[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
             const bool wantInk = reference[static_cast<std::size_t>(y * FRAME_WIDTH + x)] == INK;
             inkExpected += wantInk ? 1 : 0;
             if (wantInk != (shown == INK))
@@ -87,7 +133,9 @@ int CheckScene(const std::string& scene, const XwdImage& screen)
         levels += seen ? 1 : 0;
     std::printf("%s: %d ink pixels expected, %d pixels wrong, %d not grey, %d grey levels\n",
                 scene.c_str(), inkExpected, inkWrong, notGrey, levels);
-    return inkExpected > 0 && inkWrong == 0 && notGrey == 0 && levels >= 8 ? 0 : 1;
+    return inkExpected > 0 && inkWrong == 0 && notGrey == 0 && levels >= 8 && placementWrong == 0
+               ? 0
+               : 1;
 }
 
 int CheckBox(const XwdImage& screen)
