@@ -118,10 +118,16 @@ test("a tap on each key does what the key does", ONE_MINUTE, async (t) => {
     t.test(`${tap.code}: ${tap.name}`, async () => {
       const page = await openPhone();
       await page.waitForSelector("#keys:not([hidden])");
+      await page.evaluate(() => {
+        window.seenKeys = [];
+        window.addEventListener("keydown", (e) => window.seenKeys.push(e.code));
+      });
       if (tap.code === "Escape")
         await page.tap(button(tap.code));
       else
         await web.pressAndShow(page, tap.code, () => page.tap(button(tap.code)));
+      // One key-down a tap: a tap slower than the repeat delay would add repeats.
+      assert.deepEqual(await page.evaluate(() => window.seenKeys), [tap.code]);
       if (tap.check)
         await tap.check(page);
       else

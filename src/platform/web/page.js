@@ -71,9 +71,7 @@
   // screen pixels. A window smaller than the frame shrinks the picture to fit instead.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const area = areaBesideKeys(ratio);
-    const deviceWidth = area.width;
-    const deviceHeight = area.height;
+    const { width: deviceWidth, height: deviceHeight } = areaBesideKeys(ratio);
     const scale = Math.floor(Math.min(deviceWidth / FRAME_WIDTH, deviceHeight / FRAME_HEIGHT));
     let width, height;
     if (scale >= 1) {
