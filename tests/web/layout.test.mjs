@@ -25,13 +25,15 @@ after(async () => {
   faultServer?.stop();
 });
 
-// Where the picture must be, in device pixels: the largest whole multiple that fits, centred;
-// below one multiple, shrunk to fit.
+// Where the picture must be, in device pixels: the largest whole multiple that fits, centred
+// (at a whole ratio, to a whole CSS pixel); below one multiple, shrunk to fit.
 const WINDOWS = [
   { width: 1280, height: 720, ratio: 1, scale: 3, box: { x: 160, y: 0, w: 960, h: 720 } },
   { width: 1000, height: 700, ratio: 1.5, scale: 4, box: { x: 110, y: 45, w: 1280, h: 960 } },
   { width: 800, height: 600, ratio: 2, scale: 5, box: { x: 0, y: 0, w: 1600, h: 1200 } },
   { width: 300, height: 200, ratio: 1, scale: 0, box: { x: 17, y: 0, w: 266, h: 199 } },
+  // Offsets on whole CSS pixels (626 is no whole third), the size through an exact transform.
+  { width: 844, height: 390, ratio: 3, scale: 4, box: { x: 624, y: 105, w: 1280, h: 960 } },
 ];
 
 test("the picture is the largest whole multiple that fits, centred on black",
@@ -43,14 +45,8 @@ test("the picture is the largest whole multiple that fits, centred on black",
         viewport: { width: window.width, height: window.height },
         deviceScaleFactor: window.ratio,
       });
-      const shown = await page.$eval("#screen", (canvas) => {
-        const r = canvas.getBoundingClientRect();
-        return { x: r.x, y: r.y, w: r.width, h: r.height };
-      });
-      const hint = await page.$eval("#hint", (element) => {
-        const r = element.getBoundingClientRect();
-        return { x: r.x, y: r.y, w: r.width, h: r.height };
-      });
+      const shown = await web.boxOf(page, "#screen");
+      const hint = await web.boxOf(page, "#hint");
       const device = Object.fromEntries(Object.entries(shown).map(([k, v]) =>
         [k, Math.round(v * window.ratio)]));
       assert.deepEqual(device, window.box);
@@ -59,35 +55,10 @@ test("the picture is the largest whole multiple that fits, centred on black",
       writeFileSync(join(web.OUTPUT_DIR, `window-${window.width}x${window.height}.png`), shot);
       const image = web.decodePng(shot);
       assert.equal(image.width, Math.round(window.width * window.ratio));
-      const { x, y, w, h } = window.box;
-      const inHint = (px, py) => px >= (hint.x - 2) * window.ratio &&
-        px < (hint.x + hint.w + 2) * window.ratio && py >= (hint.y - 2) * window.ratio &&
-        py < (hint.y + hint.h + 2) * window.ratio;
-      for (let py = 0; py < image.height; ++py)
-        for (let px = 0; px < image.width; ++px) {
-          if ((px >= x && px < x + w && py >= y && py < y + h) || inHint(px, py))
-            continue;
-          const i = (py * image.width + px) * 4;
-          if (image.rgba[i] | image.rgba[i + 1] | image.rgba[i + 2])
-            assert.fail(`(${px}, ${py}) outside the picture is not black`);
-        }
       // Crisp whole multiples: every frame pixel is a square of one colour.
-      if (window.scale > 0) {
-        const s = window.scale;
-        for (let py = y; py < y + h; ++py)
-          for (let px = x; px < x + w; ++px) {
-            if (inHint(px, py))
-              continue;
-            const i = (py * image.width + px) * 4;
-            const corner = ((y + Math.floor((py - y) / s) * s) * image.width +
-              x + Math.floor((px - x) / s) * s) * 4;
-            const same = image.rgba[i] === image.rgba[corner] &&
-              image.rgba[i + 1] === image.rgba[corner + 1] &&
-              image.rgba[i + 2] === image.rgba[corner + 2];
-            if (!same)
-              assert.fail(`(${px}, ${py}) differs from its ${s} x ${s} square`);
-          }
-      }
+      web.assertPictureOnBlack(image, window.box, window.scale, web.inBox(hint, window.ratio));
+      // A mouse never brings up the touch keys.
+      assert.equal(await page.isVisible("#keys"), false);
       assert.deepEqual(page.problems, []);
       await page.context().close();
     });

@@ -37,12 +37,7 @@ function allowedColours() {
   return allowed;
 }
 
-function expectedMask(keys, region) {
-  const args = keys.flatMap((key, i) => ["--key", `${i + 1}:${key}`]);
-  const frames = web.recordFrames(keys.length + 3, args);
-  const mask = web.inkMaskOfWords(frames[frames.length - 1]);
-  return region ? web.maskInside(mask, region) : mask;
-}
+const expectedMask = web.expectedInk;
 
 test("presents follow the display and every pixel is the ink or a grey of at most 28",
   ONE_MINUTE, async () => {
@@ -266,6 +261,55 @@ test("work per pass and the size of the program", ONE_MINUTE, async () => {
   console.log(`tvstatic.wasm ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} ` +
     `gzipped; tvstatic.js ${js} bytes`);
   assert.ok(samples.every((ms) => ms >= 0));
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+});
+
+// The README's warning, as one line of plain text.
+function readmeWarning() {
+  const readme = readFileSync(join(web.SOURCE_DIR, "README.md"), "utf8");
+  const quote = /^> \*\*Photosensitivity warning:\*\*[^]*?\n(?!>)/m.exec(readme)[0];
+  return quote.replace(/^> /gm, "").replace(/\*\*/g, "").replace(/\s+/g, " ").trim();
+}
+
+// How the card is dismissed, and with a touch screen or not; F1 shows that the key which
+// starts the program is not one of its commands.
+const STARTS = [
+  { name: "a key", start: (page) => page.keyboard.press("F1") },
+  // At a point rather than on the element: the card is gone before the tap's checks are done.
+  { name: "a tap", context: { hasTouch: true }, start: (page) => page.touchscreen.tap(400, 300) },
+];
+
+test("with reduced motion asked for, the warning card holds the program until a key or tap",
+  ONE_MINUTE, async (t) => {
+    await Promise.all(STARTS.map((start) =>
+      t.test(`started by ${start.name}`, async () => {
+        const page = await web.openProgram(browser, server.url, { frames: 0,
+          context: { reducedMotion: "reduce", ...start.context } });
+        await page.waitForSelector("#card:not([hidden])");
+        await web.waitForAnimationFrames(page, 10);
+        assert.equal(await web.presents(page), 0, "frames were shown behind the card");
+        assert.equal(await page.isVisible("#screen"), false);
+        assert.equal(await page.isVisible("#keys"), false);
+        const text = (await page.innerText("#card")).replace(/\s+/g, " ").trim();
+        assert.equal(text, `${readmeWarning()} Press a key or tap to start.`);
+        if (!start.context)
+          writeFileSync(join(web.OUTPUT_DIR, "card.png"), await page.screenshot());
+        await start.start(page);
+        await web.waitForPresents(page, 3);
+        assert.equal(await page.isVisible("#card"), false);
+        await web.assertInk(page, []);
+        await web.pressAndShow(page, "F1");
+        await web.assertInk(page, ["F1"]);
+        assert.deepEqual(page.problems, []);
+        await page.context().close();
+      })));
+  });
+
+test("without reduced motion the program starts at once, with no card", ONE_MINUTE, async () => {
+  const page = await web.openProgram(browser, server.url,
+    { frames: 1, context: { reducedMotion: "no-preference" } });
+  assert.equal(await page.isVisible("#card"), false);
   assert.deepEqual(page.problems, []);
   await page.context().close();
 });

@@ -36,6 +36,6 @@ fi
 
 mkdir -p "$WORK_DIR/screenshots"
 cd "$TESTS_DIR"
-TVSTATIC_WEB_SITE=$WORK_DIR/site TVSTATIC_WEB_FAULT_SITE=$WORK_DIR/fault-site \
+TVSTATIC_SOURCE=$SOURCE_DIR TVSTATIC_WEB_SITE=$WORK_DIR/site TVSTATIC_WEB_FAULT_SITE=$WORK_DIR/fault-site \
     TVSTATIC_RECORD=$RECORDER TVSTATIC_WEB_OUTPUT=$WORK_DIR/screenshots \
-    node --test page.test.mjs layout.test.mjs
+    node --test page.test.mjs layout.test.mjs touch.test.mjs offline.test.mjs

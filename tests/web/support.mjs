@@ -1,6 +1,7 @@
 // What the browser tests share: a static server on 127.0.0.1, Debian's Chromium through
 // playwright-core, frames read back from the canvas, masks of the green ink, the recorder's
-// expected frames and a small PNG reader for screenshots.
+// expected frames, the checks of the picture on a screenshot and a small PNG reader.
+import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -18,9 +19,10 @@ export const SITE = process.env.TVSTATIC_WEB_SITE;
 export const FAULT_SITE = process.env.TVSTATIC_WEB_FAULT_SITE;
 export const RECORDER = process.env.TVSTATIC_RECORD;
 export const OUTPUT_DIR = process.env.TVSTATIC_WEB_OUTPUT ?? tmpdir();
+export const SOURCE_DIR = process.env.TVSTATIC_SOURCE;
 
 // Serves `dir` with Python's http.server on a free port (it prints the port it got first).
-// stop() ends it by its pid.
+// stop() ends it by its pid, once.
 export function serve(dir) {
   const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
     "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
@@ -34,7 +36,10 @@ export function serve(dir) {
         server.stdout.resume();
         resolve({
           url: `http://127.0.0.1:${port[1]}/`,
-          stop() { process.kill(server.pid, "SIGTERM"); },
+          stop() {
+            if (server.exitCode === null && server.signalCode === null)
+              process.kill(server.pid, "SIGTERM");
+          },
         });
       }
     };
@@ -56,10 +61,10 @@ export function launchBrowser() {
 
 // A fresh page on `url` whose console lines are collected in page.messages, and its console
 // errors and uncaught exceptions in page.problems; resolves once the program has shown `frames`
-// frames.
+// frames. `context` adds options of the browser context (hasTouch, reducedMotion, ...).
 export async function openProgram(browser, url, { viewport = { width: 800, height: 600 },
-  deviceScaleFactor = 1, frames = 3 } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  deviceScaleFactor = 1, frames = 3, context: options = {} } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, ...options });
   const page = await context.newPage();
   page.problems = [];
   page.messages = [];
@@ -94,12 +99,56 @@ export async function waitForAnimationFrames(page, count) {
   }), count);
 }
 
-// Presses `key` and waits until the frames shown include its effect: the key is buffered,
-// posted at the next pass, handled at that pass's end and drawn by the pass after.
-export async function pressAndShow(page, key) {
+// Presses `key` (or runs `press`, a tap say) and waits until the frames shown include its effect:
+// the key is buffered, posted at the next pass, handled at that pass's end and drawn by the
+// pass after.
+export async function pressAndShow(page, key, press = () => page.keyboard.press(key)) {
   const before = await presents(page);
-  await page.keyboard.press(key);
+  await press();
   await waitForPresents(page, 3, before);
+}
+
+// The element's box in CSS pixels, {x, y, w, h}.
+export async function boxOf(page, selector) {
+  return page.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+}
+
+// Whether device pixel (px, py) is within `margin` CSS pixels of `box` (CSS pixels).
+export function inBox(box, ratio, margin = 2) {
+  return (px, py) => px >= (box.x - margin) * ratio && px < (box.x + box.w + margin) * ratio &&
+    py >= (box.y - margin) * ratio && py < (box.y + box.h + margin) * ratio;
+}
+
+// The screenshot `image` shows the picture at `box` (device pixels) in crisp squares of
+// `scale` (0: shrunk, not checked) and black everywhere else but where `skip(x, y)` says.
+export function assertPictureOnBlack(image, box, scale, skip = () => false) {
+  const { x, y, w, h } = box;
+  for (let py = 0; py < image.height; ++py)
+    for (let px = 0; px < image.width; ++px) {
+      if ((px >= x && px < x + w && py >= y && py < y + h) || skip(px, py))
+        continue;
+      const i = (py * image.width + px) * 4;
+      if (image.rgba[i] | image.rgba[i + 1] | image.rgba[i + 2])
+        assert.fail(`(${px}, ${py}) outside the picture is not black`);
+    }
+  if (scale <= 0)
+    return;
+  for (let py = y; py < y + h; ++py)
+    for (let px = x; px < x + w; ++px) {
+      if (skip(px, py))
+        continue;
+      const i = (py * image.width + px) * 4;
+      const corner = ((y + Math.floor((py - y) / scale) * scale) * image.width +
+        x + Math.floor((px - x) / scale) * scale) * 4;
+      const same = image.rgba[i] === image.rgba[corner] &&
+        image.rgba[i + 1] === image.rgba[corner + 1] &&
+        image.rgba[i + 2] === image.rgba[corner + 2];
+      if (!same)
+        assert.fail(`(${px}, ${py}) differs from its ${scale} x ${scale} square`);
+    }
 }
 
 // The canvas's pixels as RGBA bytes, 320 x 240 (through base64: far faster than an array).
@@ -152,6 +201,25 @@ export function recordFrames(frames, args = []) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The ink mask of the recorder's frame once `keys` have been pressed one a frame and shown,
+// inside `region` when given.
+export function expectedInk(keys, region) {
+  const args = keys.flatMap((key, i) => ["--key", `${i + 1}:${key}`]);
+  const frames = recordFrames(keys.length + 3, args);
+  const mask = inkMaskOfWords(frames[frames.length - 1]);
+  return region ? maskInside(mask, region) : mask;
+}
+
+// Asserts that the canvas shows the ink the recorder shows for `keys`.
+export async function assertInk(page, keys, region) {
+  let mask = inkMaskOfRgba(await readCanvas(page));
+  if (region)
+    mask = maskInside(mask, region);
+  const expected = expectedInk(keys, region);
+  assert.ok(expected.includes("#"), "the recorder's frame has no ink");
+  assert.ok(mask === expected, maskDifference(mask, expected));
 }
 
 // Keeps the mask's characters inside `box` ({x0, x1, y0, y1}, ends excluded), dots elsewhere.

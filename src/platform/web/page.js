@@ -1,6 +1,8 @@
 // The page's side of the web backend, bundled at the head of tvstatic.js: draws frames into the
 // canvas, sizes it to the largest whole multiple that fits, keeps the program's clock, shows the
-// message box, asks for full screen on a click and shows the end of the program.
+// message box, asks for full screen on a click and shows the end of the program. Around the
+// program: the keys for touch screens, the warning card where reduced motion is asked for, and
+// the service worker that keeps the page for offline use.
 (function () {
   "use strict";
 
@@ -9,15 +11,25 @@
   // Milliseconds of work of the last passes (program and present, up to awaiting the next
   // frame), for the page's tests; tvstaticPresents counts the presents.
   const WORK_SAMPLES = 1024;
+  // A held button repeats as a held key does; the browser does not tell a page its key repeat
+  // settings, so these are the usual defaults.
+  const KEY_REPEAT_DELAY_MS = 500;
+  const KEY_REPEAT_INTERVAL_MS = 33;
+  // The touch keys fade after this long without a touch, and come back on the next.
+  const KEYS_FADE_MS = 5000;
 
   const canvas = document.getElementById("screen");
   const hint = document.getElementById("hint");
   const endLine = document.getElementById("end");
   const dialog = document.getElementById("box");
+  const keys = document.getElementById("keys");
+  const card = document.getElementById("card");
   let context = null;
   let image = null;
   let imageWords = null;
   let frameStart = performance.now();
+  let running = false;
+  let touchMode = false;
 
   // 5-6-5 to RGBA by bit replication, so that 0 stays 0 and full scale becomes 255 exactly.
   const expanded = new Uint32Array(65536);
@@ -32,13 +44,34 @@
   window.tvstaticPresents = 0;
   window.tvstaticWorkMs = new Float64Array(WORK_SAMPLES);
 
-  // The largest whole multiple of the frame that fits the window in device pixels, centred on
-  // device pixels so that every frame pixel is the same square of screen pixels. A window
-  // smaller than the frame shrinks the picture to fit instead.
+  // The touch keys take a band along the bottom when the window is upright and along the right
+  // side otherwise. Returns the device pixels of the window the band leaves to the picture.
+  function areaBesideKeys(ratio) {
+    const area = {
+      width: Math.floor(window.innerWidth * ratio),
+      height: Math.floor(window.innerHeight * ratio),
+    };
+    if (keys.hidden)
+      return area;
+    const upright = window.innerHeight > window.innerWidth;
+    keys.classList.toggle("portrait", upright);
+    keys.classList.toggle("landscape", !upright);
+    document.body.classList.toggle("upright", upright);
+    document.body.classList.toggle("sideways", !upright);
+    const band = keys.getBoundingClientRect();
+    if (upright)
+      area.height = Math.min(area.height, Math.floor(band.top * ratio));
+    else
+      area.width = Math.min(area.width, Math.floor(band.left * ratio));
+    return area;
+  }
+
+  // The largest whole multiple of the frame that fits the window (less the touch keys' band) in
+  // device pixels, centred on device pixels so that every frame pixel is the same square of
+  // screen pixels. A window smaller than the frame shrinks the picture to fit instead.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const deviceWidth = Math.floor(window.innerWidth * ratio);
-    const deviceHeight = Math.floor(window.innerHeight * ratio);
+    const { width: deviceWidth, height: deviceHeight } = areaBesideKeys(ratio);
     const scale = Math.floor(Math.min(deviceWidth / FRAME_WIDTH, deviceHeight / FRAME_HEIGHT));
     let width, height;
     if (scale >= 1) {
@@ -48,10 +81,15 @@
       width = Math.min(deviceWidth, Math.floor((deviceHeight * FRAME_WIDTH) / FRAME_HEIGHT));
       height = Math.min(deviceHeight, Math.floor((width * FRAME_HEIGHT) / FRAME_WIDTH));
     }
-    const left = Math.floor((deviceWidth - width) / 2);
-    const top = Math.floor((deviceHeight - height) / 2);
-    canvas.style.width = width / ratio + "px";
-    canvas.style.height = height / ratio + "px";
+    // Offsets too are rounded to 1/64 CSS pixel (494 / 3 is drawn a device pixel off); at a
+    // whole ratio, whole CSS pixels are exact.
+    const step = Number.isInteger(ratio) ? ratio : 1;
+    const left = Math.floor((deviceWidth - width) / 2 / step) * step;
+    const top = Math.floor((deviceHeight - height) / 2 / step) * step;
+    // Scaled by a transform, which is exact, where a size in CSS pixels would be rounded to
+    // 1/64 and leave a column of squares one device pixel short (1280 / 3).
+    canvas.style.transform =
+      `scale(${width / ratio / FRAME_WIDTH}, ${height / ratio / FRAME_HEIGHT})`;
     canvas.style.left = left / ratio + "px";
     canvas.style.top = top / ratio + "px";
   }
@@ -87,6 +125,150 @@
     location.reload();
   }
 
+  // The keys the program reads, as KeyboardEvent codes: the touch keys post these.
+  const PROGRAM_KEYS = ["F1", "F2", "F3", "F4", "F5", "Escape"];
+
+  // A touch key posts the key-down a keyboard would, to the same window listener. In full screen
+  // the browser keeps a real Escape to leave it, and so does the Esc key here.
+  function postKey(code, repeat) {
+    if (code === "Escape" && document.fullscreenElement) {
+      if (!repeat)
+        document.exitFullscreen().catch(() => {});
+      return;
+    }
+    window.dispatchEvent(new KeyboardEvent("keydown",
+      { code, key: code, repeat, bubbles: true, cancelable: true }));
+  }
+
+  let fadeTimer = 0;
+  let held = null;
+
+  function wakeKeys() {
+    keys.classList.remove("faded");
+    clearTimeout(fadeTimer);
+    fadeTimer = setTimeout(function fade() {
+      if (held)
+        fadeTimer = setTimeout(fade, KEYS_FADE_MS);
+      else
+        keys.classList.add("faded");
+    }, KEYS_FADE_MS);
+  }
+
+  function releaseKey() {
+    if (!held)
+      return;
+    clearTimeout(held.timer);
+    held.button.classList.remove("held");
+    held = null;
+  }
+
+  // A tap on a faded strip only brings it back: the key under the finger was not visible.
+  function pressKey(event) {
+    const button = event.target.closest("button");
+    if (!button)
+      return;
+    event.preventDefault();
+    const faded = keys.classList.contains("faded");
+    wakeKeys();
+    if (faded || held)
+      return;
+    const code = button.dataset.code;
+    try {
+      button.setPointerCapture(event.pointerId);
+    } catch (refused) {
+      // A pointer the browser will not capture still ends with pointerup or pointercancel.
+    }
+    const repeat = () => {
+      postKey(code, true);
+      held.timer = setTimeout(repeat, KEY_REPEAT_INTERVAL_MS);
+    };
+    held = { button, pointerId: event.pointerId,
+      timer: setTimeout(repeat, KEY_REPEAT_DELAY_MS) };
+    button.classList.add("held");
+    postKey(code, false);
+  }
+
+  function releaseKeyOf(event) {
+    if (held && event.pointerId === held.pointerId)
+      releaseKey();
+  }
+
+  keys.addEventListener("pointerdown", pressKey);
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture"])
+    keys.addEventListener(type, releaseKeyOf);
+  keys.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  function showKeys() {
+    keys.hidden = false;
+    fitCanvas();
+    wakeKeys();
+  }
+
+  // The strip appears where the primary pointer is coarse or once a touch arrives; a mouse on a
+  // desktop never sees it.
+  function useTouch() {
+    if (touchMode)
+      return;
+    touchMode = true;
+    document.body.classList.add("touch");
+    hint.textContent = "Tap the picture for full screen.";
+    if (running)
+      showKeys();
+  }
+
+  const coarsePointer = matchMedia("(pointer: coarse)");
+  if (coarsePointer.matches)
+    useTouch();
+  coarsePointer.addEventListener("change", (event) => {
+    if (event.matches)
+      useTouch();
+  });
+  window.addEventListener("pointerdown", (event) => {
+    if (event.pointerType !== "touch")
+      return;
+    useTouch();
+    // A touch on the strip wakes it in pressKey, which needs to know it was faded.
+    if (running && !keys.contains(event.target))
+      wakeKeys();
+  }, { capture: true });
+
+  // Where reduced motion is asked for, the program waits behind the warning card until a key or
+  // a tap; the run dependency holds back main.
+  function holdBehindCard() {
+    card.hidden = false;
+    canvas.hidden = true;
+    addRunDependency("warning card");
+    const start = (event) => {
+      if (event.type === "keydown") {
+        if (event.repeat)
+          return;
+        // F5 would reload the page onto the card again.
+        if (PROGRAM_KEYS.includes(event.code))
+          event.preventDefault();
+      }
+      window.removeEventListener("keydown", start, true);
+      window.removeEventListener("pointerdown", start, true);
+      card.hidden = true;
+      canvas.hidden = false;
+      // After this event: main adds its key listener to the window, which would still hear
+      // this key on its way back up.
+      setTimeout(() => removeRunDependency("warning card"), 0);
+    };
+    window.addEventListener("keydown", start, true);
+    window.addEventListener("pointerdown", start, true);
+  }
+
+  if (matchMedia("(prefers-reduced-motion: reduce)").matches)
+    Module.preRun = [].concat(Module.preRun || [], holdBehindCard);
+
+  // Offline use: the worker keeps this build's files. Without it (an insecure origin, a browser
+  // that refuses) the page works as before, only not offline.
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+    });
+  }
+
   Module.tvstaticPage = {
     open() {
       if (!canvas)
@@ -100,6 +282,9 @@
       window.addEventListener("resize", fitCanvas);
       watchPixelRatio();
       hint.classList.add("shown");
+      running = true;
+      if (touchMode)
+        showKeys();
       frameStart = performance.now();
       return true;
     },
@@ -156,15 +341,19 @@
 
     ended(exitCode) {
       window.tvstaticExitCode = exitCode;
+      running = false;
+      releaseKey();
       canvas.hidden = true;
       hint.hidden = true;
+      keys.hidden = true;
       endLine.textContent = "tvstatic has ended (exit code " + exitCode +
         "). Press a key or click to start again.";
       endLine.hidden = false;
-      // Later, so that the key or click that ended the program does not start it again.
+      // Later, so that the key or click that ended the program does not start it again; on
+      // pointerdown, so that lifting the finger from the Esc key does not either.
       setTimeout(() => {
         window.addEventListener("keydown", restart);
-        window.addEventListener("click", restart);
+        window.addEventListener("pointerdown", restart);
       }, 0);
     },
   };
