@@ -16,11 +16,12 @@ set(TVSTATIC_RESOURCE_SCRIPT ${TVSTATIC_RESOURCE_DIR}/tvstatic.rc)
 
 # 16 to 128 pixels as bitmaps (icotool keeps them lossless, with a palette where the picture has
 # few colours), 256 as the PNG itself, as Windows stores its own large icons.
+set(icons ${CMAKE_SOURCE_DIR}/dist/icons/hicolor)
 set(icon_bitmaps)
 foreach(size 16 32 48 64 128)
-    list(APPEND icon_bitmaps ${CMAKE_SOURCE_DIR}/dist/icons/hicolor/${size}x${size}/apps/tvstatic.png)
+    list(APPEND icon_bitmaps ${icons}/${size}x${size}/apps/tvstatic.png)
 endforeach()
-set(icon_png ${CMAKE_SOURCE_DIR}/dist/icons/hicolor/256x256/apps/tvstatic.png)
+set(icon_png ${icons}/256x256/apps/tvstatic.png)
 add_custom_command(OUTPUT ${TVSTATIC_ICON_FILE}
     COMMAND ${TVSTATIC_ICOTOOL} --create --output=${TVSTATIC_ICON_FILE} ${icon_bitmaps}
         --raw=${icon_png}

@@ -75,7 +75,8 @@ for suite in "${suites[@]}"; do
     run_suite "$suite" wine "$WORK_DIR/build/$suite.exe"
     unforced_skips[$suite]=$SKIPPED
 done
-paths=$(sed -n 's/^VECTOR_PATH(.*, *\([a-z0-9]*\))$/\1/p' "$SOURCE_DIR/tests/support/vector_paths.def")
+paths=$(sed -n 's/^VECTOR_PATH(.*, *\([a-z0-9]*\))$/\1/p' \
+    "$SOURCE_DIR/tests/support/vector_paths.def")
 [ -n "$paths" ] || fail "no paths in vector_paths.def"
 for path in $paths; do
     for suite in "${suites[@]}"; do

@@ -11,24 +11,13 @@
 #   run_zip_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh"
 
 read_arguments SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER -- "$@"
 
-PREFIX_ROOT=""
-begin_test_run windows-zip "$WORK_DIR" windows-zip
+begin_wine_run windows-zip "$WORK_DIR" windows-zip
 
 log() { echo "windows-zip: $*"; }
-
-cleanup() {
-    if [ -n "$PREFIX_ROOT" ]; then
-        "$WINESERVER" -k >/dev/null 2>&1
-        "$WINESERVER" -w >/dev/null 2>&1
-    fi
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
-    stop_private_xvfb
-    [ -n "$PREFIX_ROOT" ] && rm -rf "$PREFIX_ROOT"
-}
-trap cleanup EXIT
 
 mkdir -p "$WORK_DIR"
 log "building the zip"
@@ -52,7 +41,8 @@ unzip -q "$ZIP" -d "$UNPACKED" || fail "unzip failed"
 for program in tvstatic.exe tvstatic.scr; do
     file=$UNPACKED/$program
     headers=$(x86_64-w64-mingw32-objdump -h -p "$file") || fail "$program is not a PE file"
-    grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || fail "$program is not a Windows GUI program"
+    grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" ||
+        fail "$program is not a Windows GUI program"
     grep -q '\.debug_' <<<"$headers" && fail "$program is not stripped"
     log "$program: $(stat -c %s "$file") bytes"
 done
@@ -61,13 +51,17 @@ done
 for text in README.txt LICENSE.txt; do
     lines=$(wc -l <"$UNPACKED/$text")
     crlf=$(grep -c $'\r$' "$UNPACKED/$text")
-    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] && [ "$(tail -c 2 "$UNPACKED/$text" | od -An -tx1)" = " 0d 0a" ] ||
-        fail "$text: $crlf of $lines lines end with CR LF"
+    last=$(tail -c 2 "$UNPACKED/$text" | od -An -tx1)
+    if [ "$lines" -eq 0 ] || [ "$crlf" -ne "$lines" ] || [ "$last" != " 0d 0a" ]; then
+        fail "$text: $crlf of $lines lines end with CR LF, the last bytes are$last"
+    fi
 done
-tr -d '\r' <"$UNPACKED/LICENSE.txt" | cmp -s - "$SOURCE_DIR/LICENSE" || fail "LICENSE.txt is not LICENSE"
+tr -d '\r' <"$UNPACKED/LICENSE.txt" | cmp -s - "$SOURCE_DIR/LICENSE" ||
+    fail "LICENSE.txt is not LICENSE"
 readme=$(tr -d '\r' <"$UNPACKED/README.txt")
 for words in "PHOTOSENSITIVITY WARNING" "right-click tvstatic.scr and choose Install" \
-    "scaled by whole numbers and centred" "F1 " "F2 " "F3 " "F4 " "F5 " "Esc " "Version $VERSION."; do
+    "scaled by whole numbers and centred" "F1 " "F2 " "F3 " "F4 " "F5 " "Esc " \
+    "Version $VERSION."; do
     grep -qF "$words" <<<"$readme" || fail "README.txt lacks \"$words\""
 done
 
@@ -80,14 +74,15 @@ version_value() {
 for program in tvstatic.exe tvstatic.scr; do
     file=$UNPACKED/$program
     wrestool -x -t14 "$file" >"$WORK_DIR/$program.ico" || fail "$program has no icon"
-    sizes=$(icotool -l "$WORK_DIR/$program.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 .*/\1/p' |
-        sort -n | tr '\n' ' ')
+    sizes=$(icotool -l "$WORK_DIR/$program.ico" |
+        sed -n 's/.*--width=\([0-9]*\) --height=\1 .*/\1/p' | sort -n | tr '\n' ' ')
     [ "$sizes" = "16 32 48 64 128 256 " ] || fail "$program's icon sizes: $sizes"
 
     wrestool -x --raw -t16 "$file" | strings -el -n 2 >"$WORK_DIR/$program.version" ||
         fail "$program has no version information"
     while IFS='|' read -r key want; do
         got=$(version_value "$WORK_DIR/$program" "$key")
+        # shellcheck disable=SC2053 # the wanted values are patterns
         [[ $got == $want ]] || fail "$program: $key is '$got', not '$want'"
     done <<EOF
 ProductName|tvstatic
@@ -99,7 +94,8 @@ FileDescription|TV Static*
 CompanyName|The tvstatic developers
 EOF
 
-    wrestool -x --raw -t24 -n1 "$file" >"$WORK_DIR/$program.manifest" || fail "$program has no manifest"
+    wrestool -x --raw -t24 -n1 "$file" >"$WORK_DIR/$program.manifest" ||
+        fail "$program has no manifest"
     xmllint --noout "$WORK_DIR/$program.manifest" || fail "$program's manifest is not well-formed"
     for words in 'level="asInvoker"' '>PerMonitorV2' '>true/pm<' \
         'supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"' \
@@ -119,16 +115,8 @@ print(block[at + 2:at + 2 + 2 * length].decode("utf-16-le"))')
 done
 
 # 3: the programs from the zip under Wine, on a screen that is the program's mode.
-PREFIX_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tvstatic-wine.XXXXXX")
-export WINEPREFIX=$PREFIX_ROOT/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 log "booting a fresh Wine prefix"
-env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 ||
-    fail "wineboot failed: $(cat "$WORK_DIR/wineboot.log")"
-# The boot's desktop process has no display; it must be gone before the first run.
-"$WINESERVER" -k >/dev/null 2>&1
-"$WINESERVER" -w >/dev/null 2>&1
+boot_wine_prefix "$WORK_DIR/wineboot.log"
 
 start_xvfb 320x240x16
 # tvstatic.scr is run as Windows runs a screen saver full screen, with /s.
@@ -139,16 +127,11 @@ for run in "tvstatic.exe" "tvstatic.scr /s"; do
     (cd "$UNPACKED" && exec wine "$program" $arguments) >"$WORK_DIR/$program.out" \
         2>"$WORK_DIR/$program.err" &
     PROGRAM_PID=$!
-    wait_for_window "DirectX ju!" >/dev/null || fail "$program showed no window: $(cat "$WORK_DIR/$program.err")"
+    wait_for_window "DirectX ju!" >/dev/null ||
+        fail "$program showed no window: $(cat "$WORK_DIR/$program.err")"
     sleep 0.5
     if [ "$program" = tvstatic.exe ]; then
-        shown=""
-        for _ in 1 2 3; do
-            xwd -root -silent >"$WORK_DIR/$program.xwd" || fail "xwd failed"
-            "$SCREEN_CHECK" label "$WORK_DIR/$program.xwd" && shown=yes && break
-            sleep 0.3
-        done
-        [ -n "$shown" ] || fail "$program does not show the band label over static"
+        check_screen label
     fi
     xdotool key Escape
     wait_for_program_exit 15
