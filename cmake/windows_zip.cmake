@@ -8,21 +8,21 @@ if(NOT TVSTATIC_ZIP)
     return()
 endif()
 
-set(stage ${CMAKE_BINARY_DIR}/zip)
+set(TVSTATIC_ZIP_STAGE ${CMAKE_BINARY_DIR}/zip)
 set(TVSTATIC_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/tvstatic-${PROJECT_VERSION}-win64.zip)
-configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt.in ${stage}/README.txt @ONLY
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt.in ${TVSTATIC_ZIP_STAGE}/README.txt @ONLY
     NEWLINE_STYLE CRLF)
-configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${TVSTATIC_ZIP_STAGE}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 # zip adds to an archive that is there, so the old one goes first; -X leaves out the Unix
 # owners and times, -j the folders.
 add_custom_command(OUTPUT ${TVSTATIC_WINDOWS_ZIP}
-    COMMAND ${CMAKE_STRIP} -o ${stage}/tvstatic.exe $<TARGET_FILE:tvstatic>
-    COMMAND ${CMAKE_STRIP} -o ${stage}/tvstatic.scr $<TARGET_FILE:tvstatic_scr>
+    COMMAND ${CMAKE_STRIP} -o ${TVSTATIC_ZIP_STAGE}/tvstatic.exe $<TARGET_FILE:tvstatic>
+    COMMAND ${CMAKE_STRIP} -o ${TVSTATIC_ZIP_STAGE}/tvstatic.scr $<TARGET_FILE:tvstatic_scr>
     COMMAND ${CMAKE_COMMAND} -E rm -f ${TVSTATIC_WINDOWS_ZIP}
-    COMMAND ${TVSTATIC_ZIP} -q -X -j ${TVSTATIC_WINDOWS_ZIP} ${stage}/tvstatic.exe
-        ${stage}/tvstatic.scr ${stage}/README.txt ${stage}/LICENSE.txt
-    DEPENDS tvstatic tvstatic_scr ${stage}/README.txt ${stage}/LICENSE.txt
+    COMMAND ${TVSTATIC_ZIP} -q -X -j ${TVSTATIC_WINDOWS_ZIP} ${TVSTATIC_ZIP_STAGE}/tvstatic.exe
+        ${TVSTATIC_ZIP_STAGE}/tvstatic.scr ${TVSTATIC_ZIP_STAGE}/README.txt ${TVSTATIC_ZIP_STAGE}/LICENSE.txt
+    DEPENDS tvstatic tvstatic_scr ${TVSTATIC_ZIP_STAGE}/README.txt ${TVSTATIC_ZIP_STAGE}/LICENSE.txt
     COMMENT "Making tvstatic-${PROJECT_VERSION}-win64.zip"
     VERBATIM)
 add_custom_target(windows_zip DEPENDS ${TVSTATIC_WINDOWS_ZIP})
