@@ -7,6 +7,9 @@
 #   make package build the release preset and make its Debian package,
 #                build/release/tvstatic_<version>_<arch>.deb
 #   make web     build the web preset: build/web/ holds the page, ready for any static host
+#   make windows-zip
+#                build the windows preset and its zip for Windows users,
+#                build/windows/tvstatic-<version>-win64.zip
 #   make clean   remove the build folders of the presets this file uses
 
 # make run builds only the tvstatic target of this preset (no tests, recorder or benchmarks).
@@ -18,7 +21,7 @@ TEST_PRESETS := ci asan
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 
-.PHONY: all deps deps-run build run test clean bench package web $(addprefix test-,$(TEST_PRESETS))
+.PHONY: all deps deps-run build run test clean bench package web windows-zip $(addprefix test-,$(TEST_PRESETS))
 
 all: build
 
@@ -53,8 +56,12 @@ web: deps
 	cmake --preset web
 	cmake --build --preset web --target tvstatic tvstatic_page
 
+windows-zip: deps
+	cmake --preset windows
+	cmake --build --preset windows --target windows_zip
+
 clean:
-	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(RELEASE_PRESET) $(TEST_PRESETS)) web web-build)
+	rm -rf $(addprefix build/,$(sort $(RUN_PRESET) $(RELEASE_PRESET) $(TEST_PRESETS)) web web-build windows)
 
 # make bench   build the release preset's benchmarks and run them pinned to one core
 #              (BENCH_CPU, BENCH_REPETITIONS, BENCH_FILTER choose the core, count and set)

@@ -2,11 +2,11 @@
 # carry them. The code sees the choice as TVSTATIC_HAVE_SSE2, TVSTATIC_HAVE_AVX2 and
 # TVSTATIC_HAVE_AVX512, each 0 or 1 (src/CMakeLists.txt defines them for every target).
 #
-# SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, but not for Windows
-# for now: gcc for 64-bit Windows does not align the stack for 32-byte spills, so AVX2 code built
-# there can fault on an aligned spill. Setting TVSTATIC_AVX_ON_WINDOWS to 1 builds them there.
+# SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, Windows included.
+# Windows only guarantees a 16-byte aligned stack, but Debian's mingw-w64 gcc spills 32- and
+# 64-byte registers with unaligned moves; TVSTATIC_AVX_ON_WINDOWS set to 0 leaves them out there.
 # Never in a wasm build.
-set(TVSTATIC_AVX_ON_WINDOWS 0)
+set(TVSTATIC_AVX_ON_WINDOWS 1)
 set(TVSTATIC_HAVE_SSE2 0)
 set(TVSTATIC_HAVE_AVX2 0)
 set(TVSTATIC_HAVE_AVX512 0)
@@ -27,6 +27,12 @@ set(TVSTATIC_FLAGS_avx2 -mavx2)
 # gcc 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused source of their
 # builtins, which its own uninitialised-value warnings then report from inside the headers.
 set(TVSTATIC_FLAGS_avx512 -mavx2 -mavx512f -mavx512bw $<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized>)
+# On Windows the assembler turns any aligned vector move that a compiler still emits into its
+# unaligned form, so that a 32- or 64-byte spill to the 16-byte aligned stack cannot fault.
+if(WIN32)
+    list(APPEND TVSTATIC_FLAGS_avx2 -Wa,-muse-unaligned-vector-move)
+    list(APPEND TVSTATIC_FLAGS_avx512 -Wa,-muse-unaligned-vector-move)
+endif()
 function(tvstatic_instruction_set_sources out folder)
     set(files)
     foreach(set sse2 avx2 avx512)

@@ -4,6 +4,9 @@
 option(TVSTATIC_WERROR "Treat warnings as errors" OFF)
 
 add_library(tvstatic_warnings INTERFACE)
-target_compile_options(tvstatic_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
-    $<$<BOOL:${TVSTATIC_WERROR}>:-Werror>)
+set(warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
+if(TVSTATIC_WERROR)
+    list(APPEND warning_flags -Werror)
+endif()
+# For C++ alone: the Windows build's resource compiler sees the same targets' options.
+target_compile_options(tvstatic_warnings INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:${warning_flags}>")

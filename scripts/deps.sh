@@ -32,8 +32,9 @@ TEST_PACKAGES=(
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy
     clang libclang-rt-14-dev clang-format-14 clang-tidy-14
-    # the Windows build and its runs under Wine
-    g++-mingw-w64-x86-64 wine wine64
+    # the Windows build, its icon (icotool; wrestool reads the resources back) and its zip, and
+    # its runs under Wine
+    g++-mingw-w64-x86-64 icoutils zip unzip wine wine64
     # checks of the .desktop entries, the AppStream entry, the man page, the scripts and the
     # package
     desktop-file-utils appstream lintian man-db groff-base dpkg-dev file libxml2-utils

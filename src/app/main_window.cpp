@@ -1,6 +1,7 @@
 // Start-up, the main loop and shutdown, and the main window with its procedure.
 #include "app/main_window.h"
 
+#include "app/resources.h"
 #include "display/display.h"
 #include "noise/frame.h"
 #include "noise/noise_tables.h"
@@ -31,12 +32,14 @@ void RegisterMainWindowClass()
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = g_hinstance;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    // The program's own icon where the executable carries it; without it Windows shows its
+    // generic one, as it did with IDI_APPLICATION.
+    windowClass.hIcon = LoadIconA(g_hinstance, MAKEINTRESOURCEA(APP_ICON));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = WINDOW_CLASS_NAME;
-    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = LoadIconA(g_hinstance, MAKEINTRESOURCEA(APP_ICON));
     RegisterClassExA(&windowClass);
 }
 

@@ -17,6 +17,7 @@
 #   run_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW]
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh"
 
 read_arguments SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER [CLOSE_WINDOW] -- "$@"
 
@@ -24,28 +25,9 @@ EXE=$WORK_DIR/build/tvstatic.exe
 SAVER=$WORK_DIR/build/tvstatic.scr
 PREVIEW_HOST=$WORK_DIR/build/tvstatic_preview_host.exe
 DRAWING_CHECK=$WORK_DIR/build/tvstatic_picture_drawing_check.exe
-PREFIX_ROOT=""
-begin_test_run windows "$WORK_DIR" windows
+begin_wine_run windows "$WORK_DIR" windows
 
 log() { echo "windows: $*"; }
-
-cleanup() {
-    if [ -n "$PREFIX_ROOT" ]; then
-        "$WINESERVER" -k >/dev/null 2>&1
-        "$WINESERVER" -w >/dev/null 2>&1
-    fi
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
-    stop_private_xvfb
-    [ -n "$PREFIX_ROOT" ] && rm -rf "$PREFIX_ROOT"
-}
-trap cleanup EXIT
-
-stop_x() {
-    # Wine's explorer is a client of the X server: end Wine before the server.
-    "$WINESERVER" -k >/dev/null 2>&1
-    "$WINESERVER" -w >/dev/null 2>&1
-    stop_private_xvfb
-}
 
 # start_program NAME [PROGRAM [ARGUMENT...]]: tvstatic.exe unless another program is given.
 start_program() {
@@ -88,22 +70,6 @@ expect_saver_box() {
     [ "$(screen_size)" = 1024x768 ] || fail "tvstatic.scr $* changed the screen: $(screen_size)"
 }
 
-# Takes screenshots until the checker accepts one (a shot can fall between two frames'
-# presents), at most three.
-check_screen() {
-    local scene=$1 shot
-    for attempt in 1 2 3; do
-        shot=$WORK_DIR/$scene.xwd
-        xwd -root -silent >"$shot" || fail "xwd failed"
-        if "$SCREEN_CHECK" "$scene" "$shot"; then
-            return 0
-        fi
-        log "$scene: attempt $attempt rejected"
-        sleep 0.3
-    done
-    fail "the screen does not show the $scene scene (last shot: $shot)"
-}
-
 screen_size() {
     xwininfo -root 2>/dev/null | awk '/-geometry/ { sub(/\+.*/, "", $2); print $2 }'
 }
@@ -120,17 +86,8 @@ for built in "$EXE" "$SAVER" "$PREVIEW_HOST" "$DRAWING_CHECK"; do
     [ -f "$built" ] || fail "no $built"
 done
 
-PREFIX_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tvstatic-wine.XXXXXX")
-export WINEPREFIX=$PREFIX_ROOT/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 log "booting a fresh Wine prefix"
-env -u DISPLAY wineboot --init >"$WORK_DIR/wineboot.log" 2>&1 ||
-    fail "wineboot failed: $(cat "$WORK_DIR/wineboot.log")"
-# The boot's desktop process has no display; it must be gone before the first run, or that run
-# gets no window at all.
-"$WINESERVER" -k >/dev/null 2>&1
-"$WINESERVER" -w >/dev/null 2>&1
+boot_wine_prefix "$WORK_DIR/wineboot.log"
 
 # 1 and 2: a screen that is the program's mode, so that xwd gives its words unchanged.
 start_xvfb 320x240x16

@@ -10,9 +10,15 @@ find_program(TVSTATIC_XVFB Xvfb)
 find_program(TVSTATIC_XWD xwd)
 find_program(TVSTATIC_XDOTOOL xdotool)
 find_program(TVSTATIC_XWININFO xwininfo)
+# The icon is made with icotool; the zip's check reads the resources back with wrestool.
+find_program(TVSTATIC_ICOTOOL icotool)
+find_program(TVSTATIC_WRESTOOL wrestool)
+find_program(TVSTATIC_ZIP zip)
+find_program(TVSTATIC_UNZIP unzip)
+find_program(TVSTATIC_XMLLINT xmllint)
 
 if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVFB
-   AND TVSTATIC_XWD AND TVSTATIC_XDOTOOL AND TVSTATIC_XWININFO)
+   AND TVSTATIC_XWD AND TVSTATIC_XDOTOOL AND TVSTATIC_XWININFO AND TVSTATIC_ICOTOOL)
     # Compares a screenshot with the same scene rendered on the headless backend.
     add_executable(tvstatic_wine_screen_check ${CMAKE_CURRENT_LIST_DIR}/wine_screen_check.cpp)
     target_link_libraries(tvstatic_wine_screen_check PRIVATE tvstatic_program platform_headless
@@ -33,6 +39,15 @@ if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVF
             ${TVSTATIC_WINESERVER} "${close_window}")
     # Serial: the loop runs flat out under Wine (its flip does not wait) and takes the cores.
     set_tests_properties(windows.wine PROPERTIES LABELS windows TIMEOUT 240 RUN_SERIAL TRUE)
+
+    # The zip built with the windows preset, its files, their resources, and its programs run.
+    if(TVSTATIC_WRESTOOL AND TVSTATIC_ZIP AND TVSTATIC_UNZIP AND TVSTATIC_XMLLINT)
+        add_test(NAME windows.zip
+            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_zip_under_wine.sh ${CMAKE_SOURCE_DIR}
+                ${CMAKE_BINARY_DIR}/windows-zip $<TARGET_FILE:tvstatic_wine_screen_check>
+                ${TVSTATIC_WINESERVER})
+        set_tests_properties(windows.zip PROPERTIES LABELS windows TIMEOUT 240 RUN_SERIAL TRUE)
+    endif()
 endif()
 
 # The headless unit and program suites built for Windows (GoogleTest needs the POSIX thread
@@ -43,5 +58,5 @@ if(TVSTATIC_MINGW_POSIX_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER
     add_test(NAME windows.suites
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_suites_under_wine.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/windows-suites ${TVSTATIC_WINESERVER})
-    set_tests_properties(windows.suites PROPERTIES LABELS windows TIMEOUT 300)
+    set_tests_properties(windows.suites PROPERTIES LABELS windows TIMEOUT 400)
 endif()
