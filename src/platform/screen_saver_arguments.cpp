@@ -2,7 +2,8 @@
 #include "screen_saver_arguments.h"
 
 #include <cctype>
-#include <limits>
+#include <charconv>
+#include <system_error>
 
 namespace
 {
@@ -10,20 +11,14 @@ namespace
 // A window handle as Windows writes it there: decimal digits only, not 0, within a pointer.
 bool ReadWindowNumber(const std::string& text, std::uintptr_t& window)
 {
-    if (text.empty())
+    // from_chars alone would take a leading '-' for unsigned types on some libraries; the
+    // handle is digits only.
+    if (text.empty() || text.front() < '0' || text.front() > '9')
         return false;
     std::uintptr_t value = 0;
-    constexpr std::uintptr_t LARGEST = std::numeric_limits<std::uintptr_t>::max();
-    for (const char c : text)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        const auto digit = static_cast<std::uintptr_t>(c - '0');
-        if (value > (LARGEST - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    if (value == 0)
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, value);
+    if (fault != std::errc{} || stop != end || value == 0)
         return false;
     window = value;
     return true;

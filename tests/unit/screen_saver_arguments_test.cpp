@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ constexpr auto FULL = ScreenSaverAction::FULL_SCREEN;
 constexpr auto PREVIEW = ScreenSaverAction::PREVIEW;
 constexpr auto SETTINGS = ScreenSaverAction::SETTINGS;
 constexpr auto INVALID = ScreenSaverAction::INVALID;
+constexpr std::uintptr_t LARGEST_HANDLE = std::numeric_limits<std::uintptr_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ScreenSaverArgumentsRead,
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"/S"}, FULL, 0, ""}, ArgumentsCase{{"-s"}, FULL, 0, ""},
         ArgumentsCase{{"/p", "1234"}, PREVIEW, 1234, ""},
         ArgumentsCase{{"/P:1234"}, PREVIEW, 1234, ""}, ArgumentsCase{{"-p1234"}, PREVIEW, 1234, ""},
-        ArgumentsCase{{"/p", "18446744073709551615"}, PREVIEW, 18446744073709551615u, ""},
+        // The largest handle a pointer holds, on 64-bit and on 32-bit builds alike.
+        ArgumentsCase{{"/p", std::to_string(LARGEST_HANDLE)}, PREVIEW, LARGEST_HANDLE, ""},
         ArgumentsCase{{"/c"}, SETTINGS, 0, ""}, ArgumentsCase{{"/C:65790"}, SETTINGS, 65790, ""},
         ArgumentsCase{{"-c", "42"}, SETTINGS, 42, ""},
         // Refused: no handle, a zero, not a number, too big, an unknown letter, extra words.
@@ -65,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"/p:"}, INVALID, 0, "/p needs"},
         ArgumentsCase{{"/p", "12ab"}, INVALID, 0, "not \"12ab\""},
         ArgumentsCase{{"/p", "-5"}, INVALID, 0, "not \"-5\""},
+        ArgumentsCase{{"/p", std::to_string(LARGEST_HANDLE) + "0"}, INVALID, 0, "not \""},
         ArgumentsCase{{"/p", "18446744073709551616"}, INVALID, 0, "not \"18446744073709551616\""},
         ArgumentsCase{{"/c:x"}, INVALID, 0, "/c takes"},
         ArgumentsCase{{"/x"}, INVALID, 0, "unknown argument \"/x\""},
