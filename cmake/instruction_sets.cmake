@@ -5,11 +5,13 @@
 # SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, but not for Windows
 # for now: gcc for 64-bit Windows does not align the stack for 32-byte spills, so AVX2 code built
 # there can fault on an aligned spill. Setting TVSTATIC_AVX_ON_WINDOWS to 1 builds them there.
-# Never in a wasm build.
+# Never in a wasm build, which has wasm SIMD128 instead: every current browser runs it, so a wasm
+# build always carries it and has no probe.
 set(TVSTATIC_AVX_ON_WINDOWS 0)
 set(TVSTATIC_HAVE_SSE2 0)
 set(TVSTATIC_HAVE_AVX2 0)
 set(TVSTATIC_HAVE_AVX512 0)
+set(TVSTATIC_HAVE_SIMD128 0)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
    AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     set(TVSTATIC_HAVE_SSE2 1)
@@ -18,8 +20,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
         set(TVSTATIC_HAVE_AVX512 1)
     endif()
 endif()
+if(EMSCRIPTEN)
+    set(TVSTATIC_HAVE_SIMD128 1)
+endif()
 
-# The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp):
+# The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp,
+# *_simd128.cpp):
 # tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
 # directory) that this build carries into `out`, and builds each with its set's flags.
 set(TVSTATIC_FLAGS_sse2 "")
@@ -27,9 +33,10 @@ set(TVSTATIC_FLAGS_avx2 -mavx2)
 # gcc 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused source of their
 # builtins, which its own uninitialised-value warnings then report from inside the headers.
 set(TVSTATIC_FLAGS_avx512 -mavx2 -mavx512f -mavx512bw $<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized>)
+set(TVSTATIC_FLAGS_simd128 -msimd128)
 function(tvstatic_instruction_set_sources out folder)
     set(files)
-    foreach(set sse2 avx2 avx512)
+    foreach(set sse2 avx2 avx512 simd128)
         string(TOUPPER ${set} name)
         if(TVSTATIC_HAVE_${name})
             file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_${set}.cpp)

@@ -1,5 +1,6 @@
 // The level sums and the ring's levels, the ring check, the composition into the sums, and the
-// smoothing on levels one pixel at a time; the choice of their AVX2 and AVX-512BW forms.
+// smoothing on levels one pixel at a time; the choice of their AVX2, AVX-512BW and wasm SIMD128
+// forms.
 #include "noise/levels.h"
 
 #include "noise/levels_rows.h"
@@ -61,6 +62,12 @@ void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts)
             WriteLevelSumsAvx2(levels, starts);
             return;
         }
+    if constexpr (BUILD_HAS_SIMD128)
+        if (ActiveVectorPath() == VectorPath::SIMD128)
+        {
+            WriteLevelSumsSimd128(levels, starts);
+            return;
+        }
     WriteLevelSumsWith(levels, starts,
                        [](std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b) {
                            for (int i = 0; i < LEVEL_ROW_ADD_BYTES; ++i)
@@ -101,6 +108,12 @@ void SmoothStaticLevels(Pixel565* surface, int pitch)
         if (path == VectorPath::AVX2)
         {
             SmoothStaticLevelsAvx2(surface, pitch);
+            return;
+        }
+    if constexpr (BUILD_HAS_SIMD128)
+        if (path == VectorPath::SIMD128)
+        {
+            SmoothStaticLevelsSimd128(surface, pitch);
             return;
         }
     SmoothStaticLevelsPlain(surface, pitch);

@@ -10,7 +10,7 @@
 #include "noise/levels.h"
 
 #include "noise/levels_rows.h"
-#include "noise/levels_strips.h"
+#include "noise/levels_strips_x86.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // The 32 registers hold a whole block of sixteen steps without spilling.
 #include "noise/levels.h"
 
-#include "noise/levels_strips.h"
+#include "noise/levels_strips_x86.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,16 +1,16 @@
-// What the two byte-lane smoothings share: the strip layout for a number of lanes, where a lane
-// finds its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
-// widened rows' stores. For levels_avx2.cpp and levels_avx512.cpp only, whose registers,
-// transposes and widening differ but not what goes in and out of a strip. Internal linkage
-// (HACKING.md: per-instruction-set files).
+// What the byte-lane smoothings share: the strip layout for a number of lanes, where a lane finds
+// its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
+// widened rows' stores. For levels_avx2.cpp, levels_avx512.cpp and levels_simd128.cpp, whose
+// registers, transposes and widening differ but not what goes in and out of a strip; nothing here
+// needs an instruction set. Internal linkage (HACKING.md: per-instruction-set files).
 #pragma once
 
-#include "noise/avx2_words.h"
 #include "noise/levels.h"
 #include "noise/static_area.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -60,30 +60,20 @@ template <int Lanes> struct LevelStrip
         NONE_ABOVE[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
 };
 
-inline __m128i Load128(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// The sums of sixteen steps of lane `Lane`, from the sums and the above row at the strip's step:
-// what the lane adds to its neighbours' quarters. The strip's first lane adds the row above.
-template <int Lane> inline __m128i LaneSums(const std::uint8_t* sums, const std::uint8_t* above)
-{
-    const __m128i own = Load128(sums + LaneOffset(Lane));
-    if constexpr (Lane == 0)
-        return _mm_add_epi8(own, Load128(above));
-    return own;
-}
-
 // The quarters of a strip's last row, from its sums by column, for the next strip's first lane.
+// Eight at a time in a 64-bit word: sums stay below 29, so the shift moves no bit of a byte's
+// own quarter across, and the mask drops what comes in from its neighbour. Once a strip, it
+// needs no vector.
 template <int Lanes> inline void HandOnQuarters(const std::uint8_t* sums)
 {
+    constexpr std::uint64_t QUARTER_BITS = 0x0707070707070707u;
     std::uint8_t* above = LevelStrip<Lanes>::s_above + LEVEL_COLUMN_0;
-    for (int x = STATIC_FIRST_COLUMN; x <= LevelStrip<Lanes>::HANDED_COLUMNS; x += 16)
+    for (int x = STATIC_FIRST_COLUMN; x <= LevelStrip<Lanes>::HANDED_COLUMNS; x += 8)
     {
-        const __m128i quarters =
-            _mm_and_si128(_mm_srli_epi16(Load128(sums + x), 2), _mm_set1_epi8(7));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(above + x), quarters);
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, sums + x, sizeof(eight));
+        eight = (eight >> 2) & QUARTER_BITS;
+        std::memcpy(above + x, &eight, sizeof(eight));
     }
 }
 

@@ -1,0 +1,28 @@
+// The byte-lane strips' loads of a lane's sums in 128-bit x86 registers, for levels_avx2.cpp and
+// levels_avx512.cpp. Internal linkage (HACKING.md: per-instruction-set files).
+#pragma once
+
+#include "noise/avx2_words.h"
+#include "noise/levels_strips.h"
+
+#include <cstdint>
+
+namespace
+{
+
+inline __m128i Load128(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The sums of sixteen steps of lane `Lane`, from the sums and the above row at the strip's step:
+// what the lane adds to its neighbours' quarters. The strip's first lane adds the row above.
+template <int Lane> inline __m128i LaneSums(const std::uint8_t* sums, const std::uint8_t* above)
+{
+    const __m128i own = Load128(sums + LaneOffset(Lane));
+    if constexpr (Lane == 0)
+        return _mm_add_epi8(own, Load128(above));
+    return own;
+}
+
+} // namespace
