@@ -32,6 +32,9 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
     if constexpr (BUILD_HAS_AVX2)
         if (PathHasAvx2(ActiveVectorPath()))
             return LoadRingLevelsAvx2(surface, pitch);
+    if constexpr (BUILD_HAS_SIMD128)
+        if (ActiveVectorPath() == VectorPath::SIMD128)
+            return LoadRingLevelsSimd128(surface, pitch);
     unsigned mismatch = 0;
     for (int x = 0; x <= RING_LAST_COLUMN; ++x)
         mismatch |= LoadLevel(surface, pitch, x, 0, g_ringLevels.top[x]) |

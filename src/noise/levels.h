@@ -48,6 +48,8 @@ bool LoadRingLevels(const Pixel565* surface, int pitch);
 // In levels_avx2.cpp: the same sixteen words at a time; call it only when
 // VectorPathSupported(AVX2).
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
+// In levels_simd128.cpp: the same eight words at a time; only wasm builds have it.
+bool LoadRingLevelsSimd128(const Pixel565* surface, int pitch);
 
 // Called by RenderFrame on the level paths, after LoadRingLevels and in place of ComposeStatic:
 // the same 238 draws and the same slices, read from `table` as levels into the level sums of

@@ -1,5 +1,5 @@
 // The smoothing on levels as a wavefront over strips of 16 rows in the byte lanes of a wasm
-// SIMD128 register, and the level sums' row adds in the same registers.
+// SIMD128 register, and the ring check and the level sums' row adds in the same registers.
 //
 // The method of levels_avx2.cpp in one 128-bit register: lane r of a strip works on column t - 2r
 // at step t, finds its left neighbour in its own lane one step back and its upper neighbour in
@@ -161,6 +161,58 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 void SmoothStaticLevelsSimd128(Pixel565* surface, int pitch)
 {
     SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+}
+
+namespace
+{
+
+// Levels of eight words into `levels`, and their mismatches (quarter against level x 0x0841)
+// or'ed into `mismatch`.
+inline void LoadEightLevels(const Pixel565* words, std::uint8_t* levels, v128_t& mismatch)
+{
+    const v128_t w = wasm_v128_load(words);
+    const v128_t level = wasm_u16x8_shr(w, 13);
+    const v128_t quarter = wasm_v128_and(wasm_u16x8_shr(w, 2),
+                                         wasm_i16x8_splat(static_cast<std::int16_t>(SMOOTH_MASK)));
+    const v128_t expected =
+        wasm_i16x8_mul(level, wasm_i16x8_splat(static_cast<std::int16_t>(GREY_STEP)));
+    mismatch = wasm_v128_or(mismatch, wasm_v128_xor(quarter, expected));
+    wasm_v128_store64_lane(levels, wasm_u8x16_narrow_i16x8(level, level), 0);
+}
+
+// The 320 columns of row y into `levels`, by column.
+inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, std::uint8_t* levels,
+                          v128_t& mismatch)
+{
+    const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x <= RING_LAST_COLUMN; x += 8)
+        LoadEightLevels(row + x, levels + x, mismatch);
+}
+
+} // namespace
+
+bool LoadRingLevelsSimd128(const Pixel565* surface, int pitch)
+{
+    v128_t mismatch = wasm_i16x8_splat(0);
+    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, mismatch);
+    LoadRowLevels(surface, pitch, RING_LAST_ROW, g_ringLevels.bottom, mismatch);
+    // The side columns are gathered into rows first, as in levels_avx2.cpp; the words past row
+    // 238 stay zero, which passes.
+    constexpr int GATHERED = 240;
+    alignas(16) Pixel565 left[GATHERED]{};
+    alignas(16) Pixel565 right[GATHERED]{};
+    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
+    {
+        const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
+        left[y] = row[0];
+        right[y] = row[RING_LAST_COLUMN];
+    }
+    for (int y = 0; y < GATHERED; y += 8)
+    {
+        LoadEightLevels(left + y, g_ringLevels.left + y, mismatch);
+        LoadEightLevels(right + y, g_ringLevels.right + y, mismatch);
+    }
+    return !wasm_v128_any_true(mismatch);
 }
 
 void WriteLevelSumsSimd128(const std::uint8_t* levels, const std::uint32_t* starts)
