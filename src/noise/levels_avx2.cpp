@@ -176,7 +176,7 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 
 void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords, StoreQuarters);
 }
 
 namespace

@@ -144,5 +144,5 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 
 void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords, StoreQuarters);
 }

@@ -141,6 +141,12 @@ void RunStrip(const std::uint8_t* sums, const std::uint8_t* above, int steps)
     }
 }
 
+// The quarters of sixteen sums, for the next strip.
+inline void StoreQuarters(std::uint8_t* to, const std::uint8_t* sums)
+{
+    wasm_v128_store(to, QuarterLevels(wasm_v128_load(sums)));
+}
+
 // Sixteen sums from x on as words s x 0x0841.
 inline void StoreWords(Pixel565* row, const std::uint8_t* sums, int x)
 {
@@ -160,7 +166,7 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 
 void SmoothStaticLevelsSimd128(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords, StoreQuarters);
 }
 
 namespace

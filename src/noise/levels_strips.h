@@ -2,7 +2,8 @@
 // its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
 // widened rows' stores. For levels_avx2.cpp, levels_avx512.cpp and levels_simd128.cpp, whose
 // registers, transposes and widening differ but not what goes in and out of a strip; nothing here
-// needs an instruction set. Internal linkage (HACKING.md: per-instruction-set files).
+// needs an instruction set (the vector steps are the caller's). Internal linkage (HACKING.md:
+// per-instruction-set files).
 #pragma once
 
 #include "noise/levels.h"
@@ -10,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -60,21 +60,14 @@ template <int Lanes> struct LevelStrip
         NONE_ABOVE[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
 };
 
-// The quarters of a strip's last row, from its sums by column, for the next strip's first lane.
-// Eight at a time in a 64-bit word: sums stay below 29, so the shift moves no bit of a byte's
-// own quarter across, and the mask drops what comes in from its neighbour. Once a strip, it
-// needs no vector.
-template <int Lanes> inline void HandOnQuarters(const std::uint8_t* sums)
+// The quarters of a strip's last row, from its sums by column, for the next strip's first lane,
+// sixteen at a time by `storeQuarters(to, sums)`.
+template <int Lanes, typename StoreQuarters>
+inline void HandOnQuarters(const std::uint8_t* sums, StoreQuarters storeQuarters)
 {
-    constexpr std::uint64_t QUARTER_BITS = 0x0707070707070707u;
     std::uint8_t* above = LevelStrip<Lanes>::s_above + LEVEL_COLUMN_0;
-    for (int x = STATIC_FIRST_COLUMN; x <= LevelStrip<Lanes>::HANDED_COLUMNS; x += 8)
-    {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, sums + x, sizeof(eight));
-        eight = (eight >> 2) & QUARTER_BITS;
-        std::memcpy(above + x, &eight, sizeof(eight));
-    }
+    for (int x = STATIC_FIRST_COLUMN; x <= LevelStrip<Lanes>::HANDED_COLUMNS; x += 16)
+        storeQuarters(above + x, sums + x);
 }
 
 // Columns 1 to 318 of a surface row by `store(x)`, which writes `Width` words from column x:
@@ -97,11 +90,13 @@ template <int Width, typename Store> inline void StoreRowAligned(const Pixel565*
 // The whole smoothing in strips of `Lanes` rows: `runStrip(sums, above, steps)` runs one into
 // LevelStrip<Lanes>::s_sums from the level sums of its first row and the row of quarters above
 // it, for as many steps as its rows need, and `writeRow(surface row, sums by column)` widens a
-// finished row into the surface. Lanes past row 238 in the last strip run on whatever their rows
-// hold and are not kept: no lane depends on a lane below it, nor a column on one to its right. The
-// last strip stops when its last kept lane is done.
-template <int Lanes, typename RunStrip, typename WriteRow>
-void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteRow writeRow)
+// finished row into the surface; `storeQuarters(to, sums)` stores the quarters of sixteen sums.
+// Lanes past row 238 in the last strip run on whatever their rows hold and are not kept: no lane
+// depends on a lane below it, nor a column on one to its right. The last strip stops when its last
+// kept lane is done.
+template <int Lanes, typename RunStrip, typename WriteRow, typename StoreQuarters>
+void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteRow writeRow,
+                         StoreQuarters storeQuarters)
 {
     using Strip = LevelStrip<Lanes>;
     for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += Lanes)
@@ -116,7 +111,7 @@ void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteR
             writeRow(surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
                      Strip::s_sums[lane] + SkewOfLane(lane));
         if (rows == Lanes && firstRow + Lanes <= STATIC_LAST_ROW)
-            HandOnQuarters<Lanes>(Strip::s_sums[Lanes - 1] + SkewOfLane(Lanes - 1));
+            HandOnQuarters<Lanes>(Strip::s_sums[Lanes - 1] + SkewOfLane(Lanes - 1), storeQuarters);
     }
 }
 

@@ -252,7 +252,9 @@ test("work per pass and the size of the program", ONE_MINUTE, async () => {
   // Over many passes: the clock counts in steps (0.1 ms here, 1 ms in some browsers), so the
   // mean says more than the median of a few.
   const passes = 1000;
-  await web.waitForPresents(page, passes + 10);
+  // Polled by a timer, not in every animation frame, so that the wait's own check does not run
+  // inside the passes it measures (it added about 0.05 ms to each).
+  await page.waitForFunction((n) => window.tvstaticPresents >= n, passes + 10, { polling: 250 });
   // The first passes include the page's start; the ring holds the latest 1024.
   const samples = await page.evaluate((n) => {
     const count = Math.min(window.tvstaticPresents, window.tvstaticWorkMs.length);
