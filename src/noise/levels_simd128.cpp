@@ -186,38 +186,14 @@ inline void LoadEightLevels(const Pixel565* words, std::uint8_t* levels, v128_t&
     wasm_v128_store64_lane(levels, wasm_u8x16_narrow_i16x8(level, level), 0);
 }
 
-// The 320 columns of row y into `levels`, by column.
-inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, std::uint8_t* levels,
-                          v128_t& mismatch)
-{
-    const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x <= RING_LAST_COLUMN; x += 8)
-        LoadEightLevels(row + x, levels + x, mismatch);
-}
-
 } // namespace
 
 bool LoadRingLevelsSimd128(const Pixel565* surface, int pitch)
 {
     v128_t mismatch = wasm_i16x8_splat(0);
-    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, mismatch);
-    LoadRowLevels(surface, pitch, RING_LAST_ROW, g_ringLevels.bottom, mismatch);
-    // The side columns are gathered into rows first, as in levels_avx2.cpp; the words past row
-    // 238 stay zero, which passes.
-    constexpr int GATHERED = 240;
-    alignas(16) Pixel565 left[GATHERED]{};
-    alignas(16) Pixel565 right[GATHERED]{};
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-        left[y] = row[0];
-        right[y] = row[RING_LAST_COLUMN];
-    }
-    for (int y = 0; y < GATHERED; y += 8)
-    {
-        LoadEightLevels(left + y, g_ringLevels.left + y, mismatch);
-        LoadEightLevels(right + y, g_ringLevels.right + y, mismatch);
-    }
+    LoadRingLevelsWith<8>(surface, pitch, [&](const Pixel565* words, std::uint8_t* levels) {
+        LoadEightLevels(words, levels, mismatch);
+    });
     return !wasm_v128_any_true(mismatch);
 }
 
