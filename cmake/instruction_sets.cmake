@@ -1,15 +1,18 @@
 # Which instruction sets this build carries forms for, decided here alone, and the files that
-# carry them. The code sees the choice as TVSTATIC_HAVE_SSE2, TVSTATIC_HAVE_AVX2 and
-# TVSTATIC_HAVE_AVX512, each 0 or 1 (src/CMakeLists.txt defines them for every target).
+# carry them. The code sees the choice as TVSTATIC_HAVE_SSE2, TVSTATIC_HAVE_AVX2,
+# TVSTATIC_HAVE_AVX512 and TVSTATIC_HAVE_SIMD128, each 0 or 1 (src/CMakeLists.txt defines them
+# for every target).
 #
 # SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, Windows included.
 # Windows only guarantees a 16-byte aligned stack, but Debian's mingw-w64 gcc spills 32- and
 # 64-byte registers with unaligned moves; TVSTATIC_AVX_ON_WINDOWS set to 0 leaves them out there.
-# Never in a wasm build.
+# Never in a wasm build, which has wasm SIMD128 instead: every current browser runs it, so a wasm
+# build always carries it and has no probe.
 set(TVSTATIC_AVX_ON_WINDOWS 1)
 set(TVSTATIC_HAVE_SSE2 0)
 set(TVSTATIC_HAVE_AVX2 0)
 set(TVSTATIC_HAVE_AVX512 0)
+set(TVSTATIC_HAVE_SIMD128 0)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
    AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     set(TVSTATIC_HAVE_SSE2 1)
@@ -18,9 +21,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
         set(TVSTATIC_HAVE_AVX512 1)
     endif()
 endif()
+if(EMSCRIPTEN)
+    set(TVSTATIC_HAVE_SIMD128 1)
+endif()
 
-# The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp):
-# tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
+# The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp,
+# *_simd128.cpp): tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
 # directory) that this build carries into `out`, and builds each with its set's flags.
 set(TVSTATIC_FLAGS_sse2 "")
 set(TVSTATIC_FLAGS_avx2 -mavx2)
@@ -33,9 +39,10 @@ if(WIN32)
     list(APPEND TVSTATIC_FLAGS_avx2 -Wa,-muse-unaligned-vector-move)
     list(APPEND TVSTATIC_FLAGS_avx512 -Wa,-muse-unaligned-vector-move)
 endif()
+set(TVSTATIC_FLAGS_simd128 -msimd128)
 function(tvstatic_instruction_set_sources out folder)
     set(files)
-    foreach(set sse2 avx2 avx512)
+    foreach(set sse2 avx2 avx512 simd128)
         string(TOUPPER ${set} name)
         if(TVSTATIC_HAVE_${name})
             file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_${set}.cpp)

@@ -33,7 +33,7 @@ void RenderStatic(Pixel565* surface, int pitch, int level)
     // A ring whose words have no level (a surface that did not start cleared) keeps the frame on
     // words, as does a table with such a word.
     const LevelTable* levels = NoiseTableLevels(level);
-    if (PathHasAvx2(ActiveVectorPath()) && levels != nullptr && LoadRingLevels(surface, pitch))
+    if (PathRunsOnLevels(ActiveVectorPath()) && levels != nullptr && LoadRingLevels(surface, pitch))
     {
         ComposeStaticLevels(*levels);
         SmoothStaticLevels(surface, pitch);

@@ -38,16 +38,18 @@ struct RingLevels
 };
 extern RingLevels g_ringLevels;
 
-// Called by RenderFrame on the level paths, before the composition. Puts the ring's levels into
-// g_ringLevels and returns true when every ring word w has the quarter (w >> 13) x 0x0841;
-// otherwise the frame must take the word forms. The ring is checked every frame: it costs about
-// a quarter of a microsecond, and nothing then depends on knowing when a surface was made or
+// Called by RenderFrame on the level paths (PathRunsOnLevels), before the composition. Puts the
+// ring's levels into g_ringLevels and returns true when every ring word w has the quarter (w >> 13)
+// x 0x0841; otherwise the frame must take the word forms. The ring is checked every frame: it costs
+// about a quarter of a microsecond, and nothing then depends on knowing when a surface was made or
 // what else may have written to it.
 bool LoadRingLevels(const Pixel565* surface, int pitch);
 
 // In levels_avx2.cpp: the same sixteen words at a time; call it only when
 // VectorPathSupported(AVX2).
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
+// In levels_simd128.cpp: the same eight words at a time; only wasm builds have it.
+bool LoadRingLevelsSimd128(const Pixel565* surface, int pitch);
 
 // Called by RenderFrame on the level paths, after LoadRingLevels and in place of ComposeStatic:
 // the same 238 draws and the same slices, read from `table` as levels into the level sums of
@@ -57,9 +59,11 @@ void ComposeStaticLevels(const LevelTable& table);
 // Called by ComposeStaticLevels: rows 1 to 238 of the level sums, from the levels of the
 // composed rows (row y's levels, from column 1 on, at levels + starts[y - 1], each with 321
 // readable bytes; only those of columns 1 to 318 are used) and the ring's levels. On the AVX2
-// paths it is WriteLevelSumsAvx2 (levels_avx2.cpp).
+// paths it is WriteLevelSumsAvx2 (levels_avx2.cpp), on SIMD128 WriteLevelSumsSimd128
+// (levels_simd128.cpp).
 void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts);
 void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts);
+void WriteLevelSumsSimd128(const std::uint8_t* levels, const std::uint32_t* starts);
 
 // Called by RenderFrame after ComposeStaticLevels: writes to rows 1 to 238, columns 1 to 318 of
 // the surface the words SmoothStaticReference would leave there, given level sums made from the
@@ -68,7 +72,7 @@ void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts)
 void SmoothStaticLevels(Pixel565* surface, int pitch);
 
 // The smoothing on levels one pixel at a time: what SmoothStaticLevels takes on the paths
-// without AVX2 (only tests run frames on levels there).
+// that do not run on levels (only tests run frames on levels there).
 void SmoothStaticLevelsPlain(Pixel565* surface, int pitch);
 
 // In levels_avx2.cpp: a wavefront over strips of 32 rows, one row per byte lane; call it only
@@ -78,3 +82,7 @@ void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch);
 // In levels_avx512.cpp: the same over strips of 64 rows; call it only when
 // VectorPathSupported(AVX512).
 void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch);
+
+// In levels_simd128.cpp: the same over strips of 16 rows in wasm SIMD128 registers; only wasm
+// builds have it (VectorPathSupported(SIMD128)).
+void SmoothStaticLevelsSimd128(Pixel565* surface, int pitch);

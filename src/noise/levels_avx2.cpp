@@ -10,7 +10,7 @@
 #include "noise/levels.h"
 
 #include "noise/levels_rows.h"
-#include "noise/levels_strips.h"
+#include "noise/levels_strips_x86.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -176,7 +176,7 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 
 void SmoothStaticLevelsAvx2(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords, StoreQuarters);
 }
 
 namespace
@@ -197,43 +197,14 @@ inline void LoadSixteenLevels(const Pixel565* words, std::uint8_t* levels, __m25
     _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), _mm256_castsi256_si128(packed));
 }
 
-// Columns `first` to `last` of row y (at least sixteen) into `levels`, by column; the last
-// sixteen may overlap.
-inline void LoadRowLevels(const Pixel565* surface, int pitch, int y, std::uint8_t* levels,
-                          int first, int last, __m256i& mismatch)
-{
-    const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-    int x = first;
-    for (; x + 16 <= last + 1; x += 16)
-        LoadSixteenLevels(row + x, levels + x, mismatch);
-    if (x <= last)
-        LoadSixteenLevels(row + last - 15, levels + last - 15, mismatch);
-}
-
 } // namespace
 
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch)
 {
     __m256i mismatch = _mm256_setzero_si256();
-    LoadRowLevels(surface, pitch, 0, g_ringLevels.top, 0, RING_LAST_COLUMN, mismatch);
-    LoadRowLevels(surface, pitch, RING_LAST_ROW, g_ringLevels.bottom, 0, RING_LAST_COLUMN,
-                  mismatch);
-    // The side columns are gathered into rows first, so that their checks run sixteen at a time
-    // too; the words past row 238 stay zero, which passes.
-    constexpr int GATHERED = 240;
-    alignas(32) Pixel565 left[GATHERED]{};
-    alignas(32) Pixel565 right[GATHERED]{};
-    for (int y = STATIC_FIRST_ROW; y <= STATIC_LAST_ROW; ++y)
-    {
-        const Pixel565* row = surface + static_cast<std::ptrdiff_t>(y) * pitch;
-        left[y] = row[0];
-        right[y] = row[RING_LAST_COLUMN];
-    }
-    for (int y = 0; y < GATHERED; y += 16)
-    {
-        LoadSixteenLevels(left + y, g_ringLevels.left + y, mismatch);
-        LoadSixteenLevels(right + y, g_ringLevels.right + y, mismatch);
-    }
+    LoadRingLevelsWith<16>(surface, pitch, [&](const Pixel565* words, std::uint8_t* levels) {
+        LoadSixteenLevels(words, levels, mismatch);
+    });
     return _mm256_testz_si256(mismatch, mismatch) != 0;
 }
 

@@ -3,7 +3,7 @@
 // The 32 registers hold a whole block of sixteen steps without spilling.
 #include "noise/levels.h"
 
-#include "noise/levels_strips.h"
+#include "noise/levels_strips_x86.h"
 
 #include <cstdint>
 #include <utility>
@@ -144,5 +144,5 @@ void WriteRowWords(Pixel565* row, const std::uint8_t* sums)
 
 void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch)
 {
-    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords);
+    SmoothInLevelStrips<LANES>(surface, pitch, RunStrip, WriteRowWords, StoreQuarters);
 }

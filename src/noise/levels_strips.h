@@ -1,11 +1,11 @@
-// What the two byte-lane smoothings share: the strip layout for a number of lanes, where a lane
-// finds its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
-// widened rows' stores. For levels_avx2.cpp and levels_avx512.cpp only, whose registers,
-// transposes and widening differ but not what goes in and out of a strip. Internal linkage
-// (HACKING.md: per-instruction-set files).
+// What the byte-lane smoothings share: the strip layout for a number of lanes, where a lane finds
+// its level sums, the strip's scratch rows, the quarters one strip hands the next, and the
+// widened rows' stores. For levels_avx2.cpp, levels_avx512.cpp and levels_simd128.cpp, whose
+// registers, transposes and widening differ but not what goes in and out of a strip; nothing here
+// needs an instruction set (the vector steps are the caller's). Internal linkage (HACKING.md:
+// per-instruction-set files).
 #pragma once
 
-#include "noise/avx2_words.h"
 #include "noise/levels.h"
 #include "noise/static_area.h"
 
@@ -60,31 +60,14 @@ template <int Lanes> struct LevelStrip
         NONE_ABOVE[std::size_t{LEVEL_COLUMN_0 + STRIP_STEPS + 16}]{};
 };
 
-inline __m128i Load128(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// The sums of sixteen steps of lane `Lane`, from the sums and the above row at the strip's step:
-// what the lane adds to its neighbours' quarters. The strip's first lane adds the row above.
-template <int Lane> inline __m128i LaneSums(const std::uint8_t* sums, const std::uint8_t* above)
-{
-    const __m128i own = Load128(sums + LaneOffset(Lane));
-    if constexpr (Lane == 0)
-        return _mm_add_epi8(own, Load128(above));
-    return own;
-}
-
-// The quarters of a strip's last row, from its sums by column, for the next strip's first lane.
-template <int Lanes> inline void HandOnQuarters(const std::uint8_t* sums)
+// The quarters of a strip's last row, from its sums by column, for the next strip's first lane,
+// sixteen at a time by `storeQuarters(to, sums)`.
+template <int Lanes, typename StoreQuarters>
+inline void HandOnQuarters(const std::uint8_t* sums, StoreQuarters storeQuarters)
 {
     std::uint8_t* above = LevelStrip<Lanes>::s_above + LEVEL_COLUMN_0;
     for (int x = STATIC_FIRST_COLUMN; x <= LevelStrip<Lanes>::HANDED_COLUMNS; x += 16)
-    {
-        const __m128i quarters =
-            _mm_and_si128(_mm_srli_epi16(Load128(sums + x), 2), _mm_set1_epi8(7));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(above + x), quarters);
-    }
+        storeQuarters(above + x, sums + x);
 }
 
 // Columns 1 to 318 of a surface row by `store(x)`, which writes `Width` words from column x:
@@ -107,11 +90,13 @@ template <int Width, typename Store> inline void StoreRowAligned(const Pixel565*
 // The whole smoothing in strips of `Lanes` rows: `runStrip(sums, above, steps)` runs one into
 // LevelStrip<Lanes>::s_sums from the level sums of its first row and the row of quarters above
 // it, for as many steps as its rows need, and `writeRow(surface row, sums by column)` widens a
-// finished row into the surface. Lanes past row 238 in the last strip run on whatever their rows
-// hold and are not kept: no lane depends on a lane below it, nor a column on one to its right. The
-// last strip stops when its last kept lane is done.
-template <int Lanes, typename RunStrip, typename WriteRow>
-void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteRow writeRow)
+// finished row into the surface; `storeQuarters(to, sums)` stores the quarters of sixteen sums.
+// Lanes past row 238 in the last strip run on whatever their rows hold and are not kept: no lane
+// depends on a lane below it, nor a column on one to its right. The last strip stops when its last
+// kept lane is done.
+template <int Lanes, typename RunStrip, typename WriteRow, typename StoreQuarters>
+void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteRow writeRow,
+                         StoreQuarters storeQuarters)
 {
     using Strip = LevelStrip<Lanes>;
     for (int firstRow = STATIC_FIRST_ROW; firstRow <= STATIC_LAST_ROW; firstRow += Lanes)
@@ -126,7 +111,7 @@ void SmoothInLevelStrips(Pixel565* surface, int pitch, RunStrip runStrip, WriteR
             writeRow(surface + static_cast<std::ptrdiff_t>(firstRow + lane) * pitch,
                      Strip::s_sums[lane] + SkewOfLane(lane));
         if (rows == Lanes && firstRow + Lanes <= STATIC_LAST_ROW)
-            HandOnQuarters<Lanes>(Strip::s_sums[Lanes - 1] + SkewOfLane(Lanes - 1));
+            HandOnQuarters<Lanes>(Strip::s_sums[Lanes - 1] + SkewOfLane(Lanes - 1), storeQuarters);
     }
 }
 

@@ -47,6 +47,7 @@ void SmoothStatic(Pixel565* surface, int pitch)
             return;
         case VectorPath::PLAIN:
         case VectorPath::SCALAR:
+        case VectorPath::SIMD128:
             break;
         }
     }

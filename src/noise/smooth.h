@@ -8,9 +8,9 @@
 // every pixel of the composed area by the sum of its four neighbours, each quartered by
 // (w >> 2) & 0x39C7. Top to bottom, left to right: the neighbours above and to the left have
 // already been smoothed when a pixel's turn comes. The ring is read, never written, and nothing
-// beyond column 319 is touched. The reference on PLAIN and SCALAR, the SSE2 wavefront on every
-// other path (the AVX2 and AVX512 frames run on levels, levels.h, and come here only for a ring
-// or table without levels).
+// beyond column 319 is touched. The reference on PLAIN, SCALAR and SIMD128, the SSE2 wavefront
+// on SSE2, AVX2 and AVX512 (the AVX2, AVX512 and SIMD128 frames run on levels, levels.h, and come
+// here only for a ring or table without levels).
 void SmoothStatic(Pixel565* surface, int pitch);
 
 // The smoothing one pixel at a time: the reference for the fast forms.

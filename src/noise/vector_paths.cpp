@@ -36,7 +36,8 @@ const ProcessorSets& Processor()
 
 VectorPath FastestSupportedPath()
 {
-    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2})
+    for (VectorPath path :
+         {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
         if (VectorPathSupported(path))
             return path;
     return VectorPath::SCALAR;
@@ -57,6 +58,9 @@ bool VectorPathSupported(VectorPath path)
         return BUILD_HAS_AVX2 && Processor().avx2;
     case VectorPath::AVX512:
         return BUILD_HAS_AVX512 && Processor().avx2 && Processor().avx512bw;
+    // No probe on wasm: a build with it runs where wasm runs.
+    case VectorPath::SIMD128:
+        return BUILD_HAS_SIMD128;
     }
     return false;
 }

@@ -60,8 +60,8 @@ std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& eve
 void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
-// The path a run takes when none is forced: AVX512, else AVX2, else SSE2, else SCALAR,
-// whichever the processor and build have first.
+// The path a run takes when none is forced: AVX512, else AVX2, else SSE2, else SIMD128 (wasm),
+// else SCALAR, whichever the processor and build have first.
 VectorPath DefaultVectorPath();
 
 // A fixture that starts each test from the program's load-time state.

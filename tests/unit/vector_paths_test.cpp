@@ -12,7 +12,8 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     const VectorPath before = ActiveVectorPath();
     EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
-    // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too.
+    // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too, and in
+    // wasm SIMD128 registers in a wasm build.
     EXPECT_EQ(before, DefaultVectorPath());
     for (VectorPath path : EVERY_VECTOR_PATH)
     {
@@ -23,17 +24,27 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     SetVectorPath(before);
 }
 
-// The table names every path once, and the AVX2 forms (the frame on levels among them) belong
-// to the two paths of AVX2 processors alone.
+// The table names every path once; the AVX2 forms belong to the two paths of AVX2 processors
+// alone, and the frame on levels to those and the wasm build's SIMD128.
 TEST(VectorPathChoice, TheTableNamesEveryPathAndOnlyAvx2AndAvx512HaveAvx2)
 {
-    ASSERT_EQ(VECTOR_PATH_COUNT, 5u);
+    ASSERT_EQ(VECTOR_PATH_COUNT, 6u);
     for (VectorPath path : EVERY_VECTOR_PATH)
     {
         SCOPED_TRACE(VectorPathTestName(path));
         EXPECT_NE(VectorPathTestName(path), "Unknown");
-        EXPECT_EQ(PathHasAvx2(path), path == VectorPath::AVX2 || path == VectorPath::AVX512);
+        const bool avx2 = path == VectorPath::AVX2 || path == VectorPath::AVX512;
+        EXPECT_EQ(PathHasAvx2(path), avx2);
+        EXPECT_EQ(PathRunsOnLevels(path), avx2 || path == VectorPath::SIMD128);
     }
+}
+
+// A wasm build has no probe: SIMD128 is there exactly when the build carries it, and nowhere
+// beside the x86 sets.
+TEST(VectorPathChoice, Simd128IsSupportedExactlyInBuildsThatCarryIt)
+{
+    EXPECT_EQ(VectorPathSupported(VectorPath::SIMD128), BUILD_HAS_SIMD128);
+    EXPECT_FALSE(BUILD_HAS_SIMD128 && (BUILD_HAS_SSE2 || BUILD_HAS_AVX2));
 }
 
 } // namespace

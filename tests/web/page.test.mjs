@@ -244,8 +244,12 @@ test("Escape ends the program with code 0 and the end line; a key starts it agai
 
 test("work per pass and the size of the program", ONE_MINUTE, async () => {
   const page = await web.openProgram(browser, server.url);
-  const passes = 300;
-  await web.waitForPresents(page, passes + 10);
+  // Over many passes: the clock counts in steps (0.1 ms here, 1 ms in some browsers), so the
+  // mean says more than the median of a few.
+  const passes = 1000;
+  // Polled by a timer, not in every animation frame, so that the wait's own check does not run
+  // inside the passes it measures (it added about 0.05 ms to each).
+  await page.waitForFunction((n) => window.tvstaticPresents >= n, passes + 10, { polling: 250 });
   // The first passes include the page's start; the ring holds the latest 1024.
   const samples = await page.evaluate((n) => {
     const count = Math.min(window.tvstaticPresents, window.tvstaticWorkMs.length);
@@ -253,11 +257,12 @@ test("work per pass and the size of the program", ONE_MINUTE, async () => {
   }, passes);
   samples.sort((a, b) => a - b);
   const median = samples[Math.floor(samples.length / 2)];
+  const mean = samples.reduce((sum, ms) => sum + ms, 0) / samples.length;
   const wasm = readFileSync(join(web.SITE, "tvstatic.wasm"));
   const js = statSync(join(web.SITE, "tvstatic.js")).size;
-  console.log(`work per pass: median ${median.toFixed(2)} ms, 90th percentile ` +
-    `${samples[Math.floor(samples.length * 0.9)].toFixed(2)} ms over ${passes} passes ` +
-    "(performance.now() counts in steps of 0.1 ms)");
+  console.log(`work per pass: mean ${mean.toFixed(3)} ms, median ${median.toFixed(2)} ms, ` +
+    `90th percentile ${samples[Math.floor(samples.length * 0.9)].toFixed(2)} ms over ${passes} ` +
+    "passes (performance.now() counts in steps of 0.1 ms)");
   console.log(`tvstatic.wasm ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} ` +
     `gzipped; tvstatic.js ${js} bytes`);
   assert.ok(samples.every((ms) => ms >= 0));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the headless unit and program suites as wasm (the web-suites preset) and runs them
-# under node, so that the web build's own code paths (scalar only, 32-bit pointers and sizes)
-# pass the same fixed-seed checks as on Linux.
+# under node, so that the web build's own code paths (wasm SIMD128 and the plain forms, 32-bit
+# pointers and sizes) pass the same fixed-seed checks as on Linux; the unit suite holds the web
+# backend's parts that need no browser (tests/unit/web) too.
 #
 #   run_suites_under_node.sh SOURCE_DIR WORK_DIR
 set -euo pipefail

@@ -25,20 +25,12 @@
   const keys = document.getElementById("keys");
   const card = document.getElementById("card");
   let context = null;
+  // The program's RGBA frame (web_backend.cpp expands the words), seen through image data in
+  // place; made again should the program's memory ever move.
   let image = null;
-  let imageWords = null;
   let frameStart = performance.now();
   let running = false;
   let touchMode = false;
-
-  // 5-6-5 to RGBA by bit replication, so that 0 stays 0 and full scale becomes 255 exactly.
-  const expanded = new Uint32Array(65536);
-  for (let word = 0; word < 65536; ++word) {
-    const r = word >> 11, g = (word >> 5) & 63, b = word & 31;
-    const r8 = (r << 3) | (r >> 2), g8 = (g << 2) | (g >> 4), b8 = (b << 3) | (b >> 2);
-    // ImageData is RGBA in memory; the words below are little-endian, as wasm is.
-    expanded[word] = (0xff000000 | (b8 << 16) | (g8 << 8) | r8) >>> 0;
-  }
 
   window.tvstaticExitCode = undefined;
   window.tvstaticPresents = 0;
@@ -276,8 +268,6 @@
       context = canvas.getContext("2d", { alpha: false });
       if (!context)
         return false;
-      image = context.createImageData(FRAME_WIDTH, FRAME_HEIGHT);
-      imageWords = new Uint32Array(image.data.buffer);
       fitCanvas();
       window.addEventListener("resize", fitCanvas);
       watchPixelRatio();
@@ -297,16 +287,10 @@
       canvas.style.cursor = visible ? "default" : "none";
     },
 
-    draw(address, pitch, width, height) {
-      const words = HEAPU16;
-      const rows = Math.min(height, FRAME_HEIGHT);
-      const columns = Math.min(width, FRAME_WIDTH);
-      for (let y = 0; y < rows; ++y) {
-        const from = (address >> 1) + y * pitch;
-        const to = y * FRAME_WIDTH;
-        for (let x = 0; x < columns; ++x)
-          imageWords[to + x] = expanded[words[from + x]];
-      }
+    draw(address, width, height) {
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== address)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, width * height * 4),
+          width, height);
       context.putImageData(image, 0, 0);
       window.tvstaticWorkMs[window.tvstaticPresents % WORK_SAMPLES] =
         performance.now() - frameStart;

@@ -4,10 +4,12 @@
 // modal dialog. The page's side of each call lives in page.js (Module.tvstaticPage).
 #include "platform/backend.h"
 #include "platform/stand_in.h"
+#include "rgba.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The page's half of each call. EM_ASYNC_JS functions suspend the program until the promise
@@ -21,8 +23,8 @@ EM_JS(void, PageSetTitle, (const char* title), {
     Module.tvstaticPage.setTitle(UTF8ToString(title));
 });
 EM_JS(void, PageShowCursor, (int visible), { Module.tvstaticPage.showCursor(visible != 0); });
-EM_JS(void, PageDraw, (const std::uint16_t* pixels, int pitchPixels, int width, int height), {
-    Module.tvstaticPage.draw(pixels, pitchPixels, width, height);
+EM_JS(void, PageDraw, (const std::uint32_t* rgba, int width, int height), {
+    Module.tvstaticPage.draw(rgba, width, height);
 });
 EM_ASYNC_JS(void, PageAwaitFrame, (), { await Module.tvstaticPage.nextFrame(); });
 EM_JS(int, PageMilliseconds, (), { return Module.tvstaticPage.milliseconds() | 0; });
@@ -64,6 +66,9 @@ struct WebRun
 };
 
 WebRun s_run;
+
+// The frame as the canvas's RGBA bytes, which the page puts into the canvas straight from here.
+alignas(16) std::uint32_t s_rgba[FRAME_WIDTH * FRAME_HEIGHT];
 
 // The program reads F1 to F5 and Escape; every other key keeps the browser's own action.
 std::uint32_t VirtualKeyFromCode(const char* code)
@@ -147,7 +152,10 @@ void BackendBeginPass()
 
 void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
 {
-    PageDraw(pixels, pitchPixels, width, height);
+    const int columns = std::min(width, FRAME_WIDTH);
+    const int rows = std::min(height, FRAME_HEIGHT);
+    ExpandToRgba(pixels, pitchPixels, columns, rows, s_rgba, FRAME_WIDTH);
+    PageDraw(s_rgba, FRAME_WIDTH, FRAME_HEIGHT);
     PageAwaitFrame();
 }
 
