@@ -213,10 +213,10 @@ expect_exit() {
 
 # The output's size in device pixels for MODE at SCALE: the mode's own.
 run_size_case() {
-    local spec=$1 path=$2 mode scale
+    local output=$1 path=$2 mode scale
     shift 2
-    mode=${spec%@*}
-    scale=${spec#*@}
+    mode=${output%@*}
+    scale=${output#*@}
     start_sway "$mode" "$scale"
     start_program "$@"
     wait_for_window
