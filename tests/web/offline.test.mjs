@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import * as web from "./support.mjs";
@@ -117,6 +117,11 @@ test("a new build replaces the old cache on its next load, and opens offline",
     "<head>\n<meta name=\"build\" content=\"changed\">"));
   const name = rebuildWorker(dir);
   assert.notEqual(name, first.names[0]);
+  // http.server's Last-Modified has whole seconds: a change within the second of the copy
+  // would be answered 304 to the browser's check, and the old worker kept.
+  const later = new Date(Date.now() + 5000);
+  for (const file of [index, join(dir, "sw.js")])
+    utimesSync(file, later, later);
   await page.reload();
   await web.waitForPresents(page, 3);
   const second = await workerReady(page, name);

@@ -1,7 +1,7 @@
 // tvstatic's page in Debian's Chromium: the rate of presents, the colours of every pixel, the
 // ink of each screen against the recorder's frame for the same state, the keys and their
 // browser actions, the end of the program, and the work of one pass.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -11,18 +11,7 @@ import * as web from "./support.mjs";
 // A hung page fails its own test, by name, long before ctest ends the whole run.
 const ONE_MINUTE = { timeout: 60_000 };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await web.serve(web.SITE);
-  browser = await web.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const site = web.useSite();
 
 // The colours a frame may hold: the ink green, or a grey g of 0 to 28 (red g, green 2g and
 // blue g in 5-6-5), each bit-replicated to 8 bits.
@@ -41,7 +30,7 @@ const expectedMask = web.expectedInk;
 
 test("presents follow the display and every pixel is the ink or a grey of at most 28",
   ONE_MINUTE, async () => {
-    const page = await web.openProgram(browser, server.url);
+    const page = await site.open();
     const rate = await page.evaluate(() => new Promise((resolve) => {
       const start = performance.now(), first = window.tvstaticPresents;
       const check = () => {
@@ -91,7 +80,7 @@ test("the ink of each screen equals the recorder's for the same keys", ONE_MINUT
   // In pages side by side: each runs its own program.
   await Promise.all(SCREENS.map((screen) =>
     t.test(screen.name, async () => {
-      const page = await web.openProgram(browser, server.url);
+      const page = await site.open();
       for (const key of screen.keys)
         await web.pressAndShow(page, key);
       const rgba = await web.readCanvas(page);
@@ -110,7 +99,7 @@ test("the ink of each screen equals the recorder's for the same keys", ONE_MINUT
 
 test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows",
   ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   await web.pressAndShow(page, "F3");
   const barLength = async () => {
     const mask = web.inkMaskOfRgba(await web.readCanvas(page));
@@ -134,7 +123,7 @@ test("F3 starts the sweep: a solid bar from x = 40 on rows 180 to 203 that grows
 // so that a clock that kept running would show in the bar at once.
 test("the clock stands still while the page is hidden and does not jump on return",
   ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   // VHF-LOW sweeps fastest: a pixel every 64 ms.
   await web.pressAndShow(page, "F2");
   await web.pressAndShow(page, "F3");
@@ -171,7 +160,7 @@ test("the clock stands still while the page is hidden and does not jump on retur
 });
 
 test("a held F2 repeats: each repeat steps the band once more", ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   await page.evaluate(() => {
     window.seenRepeats = [];
     window.addEventListener("keydown", (e) => window.seenRepeats.push(e.repeat));
@@ -191,7 +180,7 @@ test("a held F2 repeats: each repeat steps the band once more", ONE_MINUTE, asyn
 
 test("F1 to F5 lose their browser action; F10, F12, letters and Alt-chords keep it",
   ONE_MINUTE, async () => {
-    const page = await web.openProgram(browser, server.url);
+    const page = await site.open();
     await page.evaluate(() => {
       window.seenKeys = {};
       window.addEventListener("keydown", (e) => {
@@ -220,7 +209,7 @@ test("F1 to F5 lose their browser action; F10, F12, letters and Alt-chords keep 
 
 test("Escape ends the program with code 0 and the end line; a key starts it again",
   ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   assert.equal(await page.evaluate(() => window.tvstaticExitCode), undefined);
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => window.tvstaticExitCode !== undefined);
@@ -243,7 +232,7 @@ test("Escape ends the program with code 0 and the end line; a key starts it agai
 });
 
 test("work per pass and the size of the program", ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   // Over many passes: the clock counts in steps (0.1 ms here, 1 ms in some browsers), so the
   // mean says more than the median of a few.
   const passes = 1000;
@@ -289,7 +278,7 @@ test("with reduced motion asked for, the warning card holds the program until a 
   ONE_MINUTE, async (t) => {
     await Promise.all(STARTS.map((start) =>
       t.test(`started by ${start.name}`, async () => {
-        const page = await web.openProgram(browser, server.url, { frames: 0,
+        const page = await site.open({ frames: 0,
           context: { reducedMotion: "reduce", ...start.context } });
         await page.waitForSelector("#card:not([hidden])");
         await web.waitForAnimationFrames(page, 10);
@@ -312,7 +301,7 @@ test("with reduced motion asked for, the warning card holds the program until a 
   });
 
 test("without reduced motion the program starts at once, with no card", ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url,
+  const page = await site.open(
     { frames: 1, context: { reducedMotion: "no-preference" } });
   assert.equal(await page.isVisible("#card"), false);
   assert.deepEqual(page.problems, []);

@@ -6,6 +6,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
@@ -59,6 +60,26 @@ export function launchBrowser() {
   });
 }
 
+// The built site served and one browser started for the tests of one file, from before its
+// first test to after its last; `site.open(options)` opens the program there as openProgram
+// does.
+export function useSite(dir = SITE) {
+  const site = {
+    server: undefined,
+    browser: undefined,
+    open: (options) => openProgram(site.browser, site.server.url, options),
+  };
+  before(async () => {
+    site.server = await serve(dir);
+    site.browser = await launchBrowser();
+  });
+  after(async () => {
+    await site.browser?.close();
+    site.server?.stop();
+  });
+  return site;
+}
+
 // A fresh page on `url` whose console lines are collected in page.messages, and its console
 // errors and uncaught exceptions in page.problems; resolves once the program has shown `frames`
 // frames. `context` adds options of the browser context (hasTouch, reducedMotion, ...).
@@ -103,8 +124,9 @@ export async function waitForAnimationFrames(page, count) {
 // the key is buffered, posted at the next pass, handled at that pass's end and drawn by the
 // pass after.
 export async function pressAndShow(page, key, press = () => page.keyboard.press(key)) {
-  const before = await presents(page);
   await press();
+  // Counted from when the press is done: on a busy machine a tap can take frames of its own.
+  const before = await presents(page);
   await waitForPresents(page, 3, before);
 }
 

@@ -1,7 +1,7 @@
 // The touch keys on a phone-sized screen: the strip beside the picture, upright and on its side,
 // a tap on each key doing what the key does, a held key repeating, the strip fading and coming
 // back, and no strip for a mouse.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -12,21 +12,10 @@ const ONE_MINUTE = { timeout: 60_000 };
 const RATIO = 3;
 const PHONE = { deviceScaleFactor: RATIO, context: { hasTouch: true, isMobile: true } };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await web.serve(web.SITE);
-  browser = await web.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const site = web.useSite();
 
 function openPhone(viewport = { width: 390, height: 844 }) {
-  return web.openProgram(browser, server.url, { viewport, ...PHONE });
+  return site.open({ viewport, ...PHONE });
 }
 
 const button = (code) => `#keys button[data-code="${code}"]`;
@@ -205,7 +194,7 @@ test("the strip fades without touch; a tap brings it back, and on the picture as
 });
 
 test("a mouse never brings the strip; a first touch does", ONE_MINUTE, async () => {
-  const page = await web.openProgram(browser, server.url);
+  const page = await site.open();
   await page.click("#screen");
   await page.waitForFunction(() => document.fullscreenElement !== null);
   await page.evaluate(() => document.exitFullscreen());
