@@ -346,7 +346,7 @@ TEST(RecordColour, ExpansionAndBt601)
     };
     for (const Case& c : cases)
     {
-        const Rgb8 rgb = ExpandPixel(c.word);
+        const Rgb8 rgb = WidenPixel565(c.word);
         EXPECT_EQ(rgb.r, c.rgb.r) << c.word;
         EXPECT_EQ(rgb.g, c.rgb.g) << c.word;
         EXPECT_EQ(rgb.b, c.rgb.b) << c.word;

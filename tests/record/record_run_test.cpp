@@ -187,7 +187,7 @@ void ExpectImageShowsFrame(const std::uint8_t* rgb, int scale,
                        static_cast<std::size_t>(x)) *
                           3;
             const Rgb8 want =
-                ExpandPixel(frame[static_cast<std::size_t>((y / scale) * 320 + x / scale)]);
+                WidenPixel565(frame[static_cast<std::size_t>((y / scale) * 320 + x / scale)]);
             wrong += SameColour({pixel[0], pixel[1], pixel[2]}, want) ? 0 : 1;
         }
     EXPECT_EQ(wrong, 0);
@@ -637,7 +637,7 @@ TEST_F(RecorderRun, Y4mPlanesAndStandardOutput)
         for (std::size_t y = 0; y < 480; ++y)
             for (std::size_t x = 0; x < 640; ++x)
             {
-                const Yuv8 want = Bt601FromRgb(ExpandPixel(frames[f][(y / 2) * 320 + x / 2]));
+                const Yuv8 want = Bt601FromRgb(WidenPixel565(frames[f][(y / 2) * 320 + x / 2]));
                 const std::size_t at = start + 6 + y * 640 + x;
                 const auto byte = [&video](std::size_t i) {
                     return static_cast<std::uint8_t>(video[i]);

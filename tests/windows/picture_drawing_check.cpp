@@ -6,7 +6,7 @@
 // picture pixel must become exactly a square of its own colour.
 //
 //   picture_drawing_check       exit code 0 when every size is right, 1 when not
-#include "platform/picture_fit.h"
+#include "platform/present_core.h"
 #include "platform/windows/picture_drawing.h"
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 // static never reaches that green. Exit code 0 when the picture is right, 1 when it is not,
 // 2 when the file cannot be read.
 #include "platform/headless/headless.h"
-#include "platform/picture_fit.h"
+#include "platform/present_core.h"
 #include "support/xwd.h"
 
 #include <cstdint>

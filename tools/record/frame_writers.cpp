@@ -20,16 +20,6 @@ constexpr std::uint32_t GIF_MAX_DELAY = 65535;
 // The PNG rows are written straight from arrays of these.
 static_assert(sizeof(Rgb8) == 3);
 
-std::uint8_t Expand5(unsigned value)
-{
-    return static_cast<std::uint8_t>(value << 3 | value >> 2);
-}
-
-std::uint8_t Expand6(unsigned value)
-{
-    return static_cast<std::uint8_t>(value << 2 | value >> 4);
-}
-
 std::uint8_t ClampByte(int value)
 {
     return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
@@ -116,7 +106,7 @@ bool EncodePng(PngTarget* target, const FrameView* frame, int scale, Rgb8* row)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     WriteScaledRows(
-        scale, row, [frame](int x, int y) { return ExpandPixel(frame->At(x, y)); },
+        scale, row, [frame](int x, int y) { return WidenPixel565(frame->At(x, y)); },
         [png](Rgb8* line) {
             png_write_row(png, reinterpret_cast<png_bytep>(line));
             return true;
@@ -254,7 +244,7 @@ class Y4mOutput final : public FileOutput
           row(static_cast<std::size_t>(FRAME_WIDTH * scaleFactor))
     {
         for (std::size_t word = 0; word < table.size(); ++word)
-            table[word] = Bt601FromRgb(ExpandPixel(static_cast<std::uint16_t>(word)));
+            table[word] = Bt601FromRgb(WidenPixel565(static_cast<std::uint16_t>(word)));
     }
 
     bool Begin(std::string& error) override
@@ -432,8 +422,8 @@ class GifOutput final : public FileOutput
         for (int i = 0; i < map->ColorCount; ++i)
         {
             const std::size_t index = static_cast<std::size_t>(i);
-            const Rgb8 rgb =
-                index < pendingColours.size() ? ExpandPixel(pendingColours[index]) : Rgb8{0, 0, 0};
+            const Rgb8 rgb = index < pendingColours.size() ? WidenPixel565(pendingColours[index])
+                                                           : Rgb8{0, 0, 0};
             map->Colors[i] = GifColorType{rgb.r, rgb.g, rgb.b};
         }
         // A delay past the field's 16 bits shows the same image again for the rest.
@@ -485,11 +475,6 @@ class GifOutput final : public FileOutput
 };
 
 } // namespace
-
-Rgb8 ExpandPixel(std::uint16_t word)
-{
-    return Rgb8{Expand5(word >> 11), Expand6((word >> 5) & 0x3F), Expand5(word & 0x1F)};
-}
 
 Yuv8 Bt601FromRgb(Rgb8 rgb)
 {

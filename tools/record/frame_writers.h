@@ -7,6 +7,7 @@
 #include "output_file.h"
 
 #include "platform/backend.h"
+#include "platform/present_core.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,15 +28,6 @@ struct FrameView
         return pixels[static_cast<std::ptrdiff_t>(y) * pitch + x];
     }
 };
-
-struct Rgb8
-{
-    std::uint8_t r, g, b;
-};
-
-// 5-6-5 to 8 bits a channel by bit replication, so that 0 stays 0 and full scale becomes 255:
-// r8 = r5 << 3 | r5 >> 2, g8 = g6 << 2 | g6 >> 4, b8 = b5 << 3 | b5 >> 2.
-Rgb8 ExpandPixel(std::uint16_t word);
 
 struct Yuv8
 {

@@ -1,9 +1,11 @@
-// The SDL2 backend behind the stand-in: one borderless desktop-sized window, a 320 x 240
-// RGB565 streaming texture scaled up with nearest-neighbour sampling (or, where OpenGL is drawn
-// in software, the window's own surface filled directly), presents paced to the display's
-// refresh, SDL key-downs and quit requests turned into window messages.
+// The SDL2 backend behind the stand-in: one borderless desktop-sized window (or the screen
+// saver framework's window), one of a table of present paths that put the 320 x 240 RGB565
+// frame where the present core's fit says, presents paced to the display's refresh, SDL
+// key-downs and quit requests turned into window messages.
 #include "key_map.h"
+#include "picture_layout.h"
 #include "platform/backend.h"
+#include "platform/present_core.h"
 #include "platform/stand_in.h"
 #include "screensaver.h"
 #include "wayland_present.h"
@@ -22,31 +24,43 @@
 namespace
 {
 
-constexpr int FALLBACK_REFRESH_HZ = 60;
+constexpr std::uint32_t FALLBACK_REFRESH_HZ = 60;
+constexpr std::uint32_t MICROSECONDS_PER_SECOND = 1000000;
 
-using Clock = std::chrono::steady_clock;
-
-// How frames reach the screen.
-enum class PresentPath
+// One way of getting frames to the screen, as a row of operations. Each works on s_display.
+struct PresentPath
 {
-    GPU_RENDERER,      // the accelerated renderer; presents wait for vertical blank
-    WINDOW_SURFACE,    // the window's own surface, filled directly; paced, no vertical sync
-    SOFTWARE_RENDERER, // SDL's software renderer, for a screen saver's window without one
-    WAYLAND_SHM,       // shared memory buffers on SDL's Wayland surface; paced by the compositor
+    // Takes over presenting to the window; false, with the reason in `error` and nothing left
+    // behind, when this path cannot be had there.
+    bool (*open)(std::string& error);
+    // Draws one frame where the fit (moved by `drift`) puts it and hands it to the screen.
+    void (*present)(const FrameToShow& frame);
+    // Part of the window was uncovered, and the display kept no copy of it.
+    void (*exposed)();
+    // The window's size changed.
+    void (*resized)();
+    void (*close)();
 };
 
 struct SdlDisplay
 {
     SDL_Window* window = nullptr;
+    // The renderer paths' renderer and streaming texture, and where the picture goes in the
+    // renderer's output.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    // On the window surface's path the renderer and its texture do not exist.
-    PresentPath path = PresentPath::GPU_RENDERER;
+    PictureRect rendererPicture{};
+    int outputWidth = 0;
+    int outputHeight = 0;
+    const PresentPath* path = nullptr;
     int desktopWidth = 0;
     int desktopHeight = 0;
-    Clock::duration refreshPeriod{};
-    Clock::time_point lastPresent{};
-    bool presentedBefore = false;
+    // The pacing, on a wrapping 32-bit clock of microseconds.
+    std::uint32_t refreshPeriod = MICROSECONDS_PER_SECOND / FALLBACK_REFRESH_HZ;
+    std::uint32_t lastPresent = 0;
+    // A screen saver's full-screen window drifts; its clock starts when the window is taken.
+    bool drifts = false;
+    std::uint32_t driftStart = 0;
     // The host's window is gone and the close that ends the program has been posted.
     bool closePosted = false;
 };
@@ -110,51 +124,53 @@ std::string NoDisplayReason()
     return Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
 }
 
-Clock::duration RefreshPeriod(int displayIndex)
+std::uint32_t Microseconds()
+{
+    // The truncation to 32 bits is the wrap the pacing is written for.
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+std::uint32_t RefreshPeriod(int displayIndex)
 {
     SDL_DisplayMode mode{};
-    int hz = FALLBACK_REFRESH_HZ;
+    std::uint32_t hz = FALLBACK_REFRESH_HZ;
     if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0)
-        hz = mode.refresh_rate;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+        hz = static_cast<std::uint32_t>(mode.refresh_rate);
+    return MICROSECONDS_PER_SECOND / hz;
 }
 
-// Waits out the rest of the refresh period when the present came back early. With a working
-// vertical sync the present has already waited about a period, so this sleeps rarely and
-// briefly; without one (or a sync that is not honoured) it keeps the loop from spinning a core.
-// The tolerance keeps a real sync that returns a little early from being pushed a whole
-// refresh late.
+// With a working vertical sync the present has already waited about a period, so this sleeps
+// rarely and briefly; without one (or a sync that is not honoured) it keeps the loop from
+// spinning a core.
 void PaceToRefresh()
 {
-    const Clock::time_point now = Clock::now();
-    if (s_display.presentedBefore)
-    {
-        const Clock::time_point due = s_display.lastPresent + s_display.refreshPeriod;
-        if (now + s_display.refreshPeriod / 4 < due)
-        {
-            std::this_thread::sleep_until(due);
-            s_display.lastPresent = due;
-            return;
-        }
-    }
-    s_display.presentedBefore = true;
-    s_display.lastPresent = now;
+    const PaceStep step =
+        PacePresent(Microseconds(), s_display.lastPresent, s_display.refreshPeriod);
+    if (step.wait > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(step.wait));
+    s_display.lastPresent = step.lastPresent;
 }
 
-// Integer multiples keep every source pixel the same square size; below one multiple the
-// picture is scaled down to fit instead of being cropped.
-void ChooseScaling()
+// A screen saver's window that covers its whole display is the full-screen saver, watched for
+// hours; a smaller one is a settings dialog's preview, which keeps the picture still.
+bool CoversItsDisplay(SDL_Window* window)
 {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(s_display.renderer, &outputWidth, &outputHeight) != 0)
-    {
-        outputWidth = s_display.desktopWidth;
-        outputHeight = s_display.desktopHeight;
-    }
-    const bool fits = outputWidth >= FRAME_WIDTH && outputHeight >= FRAME_HEIGHT;
-    SDL_RenderSetIntegerScale(s_display.renderer, fits ? SDL_TRUE : SDL_FALSE);
-    SDL_RenderSetLogicalSize(s_display.renderer, FRAME_WIDTH, FRAME_HEIGHT);
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return width >= bounds.w && height >= bounds.h;
+}
+
+void StartDrift()
+{
+    s_display.drifts = CoversItsDisplay(s_display.window);
+    s_display.driftStart = static_cast<std::uint32_t>(SDL_GetTicks64());
 }
 
 // Placed at (0, 0) with the desktop's size: without a window manager a smaller request would
@@ -190,6 +206,7 @@ bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& erro
     s_display.desktopWidth = desktop.w;
     s_display.desktopHeight = desktop.h;
     s_display.refreshPeriod = RefreshPeriod(0);
+    s_display.lastPresent = Microseconds() - s_display.refreshPeriod;
 
     s_display.window = foreign ? OpenScreensaverWindow(screensaverWindow) : CreateOwnWindow();
     if (s_display.window == nullptr)
@@ -203,48 +220,7 @@ bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& erro
     return true;
 }
 
-bool UseWindowSurface()
-{
-    if (!WindowSurfaceOpen(s_display.window))
-        return false;
-    s_display.path = PresentPath::WINDOW_SURFACE;
-    return true;
-}
-
-// On Wayland, shared memory buffers on a window made anew: the one the renderer was tried on
-// has OpenGL, whose surface must have no other writer. Not yet shown, the window is not seen
-// to go. If the compositor has no shared memory the new window serves the renderer as well.
-bool UseWaylandPresent()
-{
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
-        return false;
-    SDL_DestroyWindow(s_display.window);
-    s_display.window = CreateOwnWindow();
-    if (s_display.window == nullptr || !WaylandPresentOpen(s_display.window))
-        return false;
-    s_display.path = PresentPath::WAYLAND_SHM;
-    return true;
-}
-
-// Completes a renderer path with its streaming texture and its scaling.
-bool UseRenderer(PresentPath path, std::string& error)
-{
-    if (s_display.renderer == nullptr)
-    {
-        error = Reason("cannot create a renderer");
-        return false;
-    }
-    s_display.texture = SDL_CreateTexture(s_display.renderer, SDL_PIXELFORMAT_RGB565,
-                                          SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
-    if (s_display.texture == nullptr)
-    {
-        error = Reason("cannot create the 320x240 RGB565 texture");
-        return false;
-    }
-    s_display.path = path;
-    ChooseScaling();
-    return true;
-}
+// The renderer paths: a streaming texture drawn at the fit's place in the renderer's output.
 
 // True when the renderer draws in software: SDL's software renderer, or an OpenGL one whose
 // driver is a CPU rasteriser (llvmpipe, softpipe, swrast). Called right after creating the
@@ -271,43 +247,164 @@ bool RendererDrawsInSoftware(SDL_Renderer* renderer)
     return false;
 }
 
+void FitRendererPicture()
+{
+    if (SDL_GetRendererOutputSize(s_display.renderer, &s_display.outputWidth,
+                                  &s_display.outputHeight) != 0)
+    {
+        s_display.outputWidth = s_display.desktopWidth;
+        s_display.outputHeight = s_display.desktopHeight;
+    }
+    s_display.rendererPicture = FitPicture(s_display.outputWidth, s_display.outputHeight);
+}
+
+void CloseRenderer()
+{
+    if (s_display.texture != nullptr)
+        SDL_DestroyTexture(s_display.texture);
+    if (s_display.renderer != nullptr)
+        SDL_DestroyRenderer(s_display.renderer);
+    s_display.texture = nullptr;
+    s_display.renderer = nullptr;
+}
+
+// Completes a renderer just made with its streaming texture and the picture's place.
+bool TakeRenderer(SDL_Renderer* renderer, std::string& error)
+{
+    s_display.renderer = renderer;
+    if (renderer == nullptr)
+    {
+        error = Reason("cannot create a renderer");
+        return false;
+    }
+    s_display.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
+                                          SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
+    if (s_display.texture == nullptr)
+    {
+        error = Reason("cannot create the 320x240 RGB565 texture");
+        CloseRenderer();
+        return false;
+    }
+    FitRendererPicture();
+    return true;
+}
+
 SDL_Renderer* CreateGpuRenderer()
 {
     return SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_PRESENTVSYNC);
 }
 
-// A screen saver's window is drawn into as it is, at whatever size it has and gets, through
-// its window surface or else the software renderer: the framework's window need not be able to
-// take OpenGL. The program's own window keeps the GPU renderer and its vertical sync, unless
-// that renderer draws in software (Mesa's llvmpipe on a virtual or GPU-less display), which
-// costs most of a core at 60 presents a second for a picture that the window surface (on X11)
-// or shared memory buffers (on Wayland, which has no window surface in SDL 2.26) get from a
-// table lookup and row copies, at any size, shrunk ones included.
-bool OpenPresentPath(bool foreign, std::string& error)
+// A GPU's renderer with vertical sync; refused where its OpenGL is drawn in software, which
+// costs most of a core at 60 presents a second for what the window surface or shared memory
+// buffers give from a table lookup and row copies.
+bool OpenGpuRenderer(std::string& error)
 {
-    if (foreign)
+    SDL_Renderer* renderer = CreateGpuRenderer();
+    if (renderer != nullptr && RendererDrawsInSoftware(renderer))
     {
-        if (UseWindowSurface())
-            return true;
-        s_display.renderer = SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE);
-        return UseRenderer(PresentPath::SOFTWARE_RENDERER, error);
+        SDL_DestroyRenderer(renderer);
+        error = "the renderer draws in software";
+        return false;
     }
-    s_display.renderer = CreateGpuRenderer();
-    if (s_display.renderer == nullptr || RendererDrawsInSoftware(s_display.renderer))
+    return TakeRenderer(renderer, error);
+}
+
+// The last way for the program's own window: the same renderer, drawn in software after all.
+bool OpenAnyRenderer(std::string& error)
+{
+    if (s_display.window == nullptr)
     {
-        if (s_display.renderer != nullptr)
-            SDL_DestroyRenderer(s_display.renderer);
-        s_display.renderer = nullptr;
-        if (UseWindowSurface() || UseWaylandPresent())
-            return true;
-        if (s_display.window == nullptr)
+        error = Reason("cannot create the window");
+        return false;
+    }
+    return TakeRenderer(CreateGpuRenderer(), error);
+}
+
+// For a screen saver's window that has no usable window surface.
+bool OpenSoftwareRenderer(std::string& error)
+{
+    return TakeRenderer(SDL_CreateRenderer(s_display.window, -1, SDL_RENDERER_SOFTWARE), error);
+}
+
+void PresentWithRenderer(const FrameToShow& frame)
+{
+    const SDL_Rect source{0, 0, frame.width < FRAME_WIDTH ? frame.width : FRAME_WIDTH,
+                          frame.height < FRAME_HEIGHT ? frame.height : FRAME_HEIGHT};
+    SDL_UpdateTexture(s_display.texture, &source, frame.pixels,
+                      frame.pitchPixels * static_cast<int>(sizeof(std::uint16_t)));
+    // The area outside the picture is black, as the class brush is.
+    SDL_SetRenderDrawColor(s_display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s_display.renderer);
+    const PictureRect place = MovePicture(
+        s_display.rendererPicture, frame.Drift(s_display.outputWidth, s_display.outputHeight));
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(s_display.renderer, s_display.texture, nullptr, &target);
+    SDL_RenderPresent(s_display.renderer);
+}
+
+// The paths that write the pixels themselves.
+
+bool OpenWindowSurface(std::string& error)
+{
+    if (WindowSurfaceOpen(s_display.window))
+        return true;
+    error = Reason("the window has no surface to draw into");
+    return false;
+}
+
+// On Wayland, shared memory buffers on a window made anew: the one the renderer was tried on
+// has OpenGL, whose surface must have no other writer. Not yet shown, the window is not seen
+// to go. If the compositor has no shared memory the new window serves the renderer as well.
+bool OpenWaylandPresent(std::string& error)
+{
+    error = "not on Wayland";
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+        return false;
+    SDL_DestroyWindow(s_display.window);
+    s_display.window = CreateOwnWindow();
+    error = "the compositor offers no shared memory";
+    return s_display.window != nullptr && WaylandPresentOpen(s_display.window);
+}
+
+void PresentInWayland(const FrameToShow& frame)
+{
+    // The compositor's frame callbacks pace this path; the pacing only guards against one that
+    // answers at once.
+    WaylandPresentFrame(frame.pixels, frame.pitchPixels, frame.width, frame.height,
+                        static_cast<int>(s_display.refreshPeriod / 1000));
+}
+
+void Unchanged() {}
+
+// Where OpenGL is drawn in software, X11 gets the window surface (no vertical sync, paced) and
+// Wayland its shared memory buffers (no window surface in SDL 2.26).
+const PresentPath GPU_RENDERER{OpenGpuRenderer, PresentWithRenderer, Unchanged, FitRendererPicture,
+                               CloseRenderer};
+const PresentPath WINDOW_SURFACE{OpenWindowSurface, WindowSurfacePresent, WindowSurfaceExposed,
+                                 Unchanged, WindowSurfaceClose};
+const PresentPath WAYLAND_SHM{OpenWaylandPresent, PresentInWayland, Unchanged, Unchanged,
+                              WaylandPresentClose};
+const PresentPath ANY_RENDERER{OpenAnyRenderer, PresentWithRenderer, Unchanged, FitRendererPicture,
+                               CloseRenderer};
+const PresentPath SOFTWARE_RENDERER{OpenSoftwareRenderer, PresentWithRenderer, Unchanged,
+                                    FitRendererPicture, CloseRenderer};
+
+// Tried in order, the first that opens presents. A screen saver's window is drawn into as it
+// is, at whatever size it has and gets: the framework's window need not take OpenGL.
+const PresentPath* const OWN_WINDOW_PATHS[] = {&GPU_RENDERER, &WINDOW_SURFACE, &WAYLAND_SHM,
+                                               &ANY_RENDERER};
+const PresentPath* const HOST_WINDOW_PATHS[] = {&WINDOW_SURFACE, &SOFTWARE_RENDERER};
+
+template <std::size_t N>
+bool OpenFirstPath(const PresentPath* const (&paths)[N], std::string& error)
+{
+    for (const PresentPath* path : paths)
+        if (path->open(error))
         {
-            error = Reason("cannot create the window");
-            return false;
+            s_display.path = path;
+            return true;
         }
-        s_display.renderer = CreateGpuRenderer();
-    }
-    return UseRenderer(PresentPath::GPU_RENDERER, error);
+    return false;
 }
 
 } // namespace
@@ -332,24 +429,22 @@ bool BackendOpen(std::string& error)
     InstallXErrorHandlers(foreign ? screensaverWindow : 0);
     if (!OpenWindow(foreign, screensaverWindow, error))
         return false;
-    if (!OpenPresentPath(foreign, error))
+    const bool opened =
+        foreign ? OpenFirstPath(HOST_WINDOW_PATHS, error) : OpenFirstPath(OWN_WINDOW_PATHS, error);
+    if (!opened)
     {
         BackendClose();
         return false;
     }
+    if (foreign)
+        StartDrift();
     return true;
 }
 
 void BackendClose()
 {
-    if (s_display.path == PresentPath::WINDOW_SURFACE)
-        WindowSurfaceClose();
-    if (s_display.path == PresentPath::WAYLAND_SHM)
-        WaylandPresentClose();
-    if (s_display.texture != nullptr)
-        SDL_DestroyTexture(s_display.texture);
-    if (s_display.renderer != nullptr)
-        SDL_DestroyRenderer(s_display.renderer);
+    if (s_display.path != nullptr)
+        s_display.path->close();
     if (s_display.window != nullptr)
         SDL_DestroyWindow(s_display.window);
     s_display = SdlDisplay{};
@@ -384,33 +479,13 @@ void BackendPresent(const std::uint16_t* pixels, int pitchPixels, int width, int
     // The host's window is gone: nothing is left to draw into while the program winds down.
     if (HostWindowGone())
         return;
-    if (s_display.path == PresentPath::WINDOW_SURFACE)
-    {
-        // No vertical sync on this path: the pacing alone holds it to the refresh rate.
-        WindowSurfacePresent(pixels, pitchPixels, width, height);
-        PaceToRefresh();
-        return;
-    }
-    if (s_display.path == PresentPath::WAYLAND_SHM)
-    {
-        // The compositor's frame callbacks pace this path; the pacing only guards against one
-        // that answers at once.
-        WaylandPresentFrame(pixels, pitchPixels, width, height,
-                            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 s_display.refreshPeriod)
-                                                 .count()));
-        PaceToRefresh();
-        return;
-    }
-    const SDL_Rect source{0, 0, width < FRAME_WIDTH ? width : FRAME_WIDTH,
-                          height < FRAME_HEIGHT ? height : FRAME_HEIGHT};
-    SDL_UpdateTexture(s_display.texture, &source, pixels,
-                      pitchPixels * static_cast<int>(sizeof(std::uint16_t)));
-    // The area outside the logical 320 x 240 picture is black, as the class brush is.
-    SDL_SetRenderDrawColor(s_display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s_display.renderer);
-    SDL_RenderCopy(s_display.renderer, s_display.texture, nullptr, nullptr);
-    SDL_RenderPresent(s_display.renderer);
+    const FrameToShow frame{pixels,
+                            pitchPixels,
+                            width,
+                            height,
+                            s_display.drifts,
+                            static_cast<std::uint32_t>(SDL_GetTicks64()) - s_display.driftStart};
+    s_display.path->present(frame);
     PaceToRefresh();
 }
 
@@ -422,13 +497,6 @@ void BackendPumpEvents()
         HWND window = StandInMainWindow();
         if (window == nullptr)
             continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-            s_display.renderer != nullptr)
-        {
-            // A screen saver's window follows the screen's size; the window surface re-fits by
-            // itself when SDL hands it a new surface.
-            ChooseScaling();
-        }
         if (event.type == SDL_KEYDOWN)
         {
             // Repeats too: the program treats every key-down, held or not, as a command.
@@ -437,11 +505,17 @@ void BackendPumpEvents()
             if (virtualKey != NO_KEY_MESSAGE)
                 PostMessageA(window, WM_KEYDOWN, virtualKey, 0);
         }
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
-                 s_display.path == PresentPath::WINDOW_SURFACE)
+        else if (event.type == SDL_WINDOWEVENT &&
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
-            // The X server keeps no copy of the bars; the next present sends them again.
-            WindowSurfaceExposed();
+            // A screen saver's window follows the screen's size.
+            s_display.path->resized();
+            if ((SDL_GetWindowFlags(s_display.window) & SDL_WINDOW_FOREIGN) != 0)
+                s_display.drifts = CoversItsDisplay(s_display.window);
+        }
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        {
+            s_display.path->exposed();
         }
         else if (event.type == SDL_QUIT)
         {

@@ -301,7 +301,7 @@ void WaylandPresentFrame(const std::uint16_t* pixels, int pitchPixels, int width
     DrawPicture(buffer.surface, buffer.layout, pixels, pitchPixels, width, height);
     wl_surface_attach(s_wayland.surface, buffer.buffer, 0, 0);
     const SDL_Rect damage =
-        buffer.fresh ? SDL_Rect{0, 0, s_wayland.width, s_wayland.height} : buffer.layout.picture;
+        buffer.fresh ? SDL_Rect{0, 0, s_wayland.width, s_wayland.height} : buffer.layout.visible;
     Damage(damage);
     s_wayland.frame = wl_surface_frame(s_wayland.surface);
     wl_callback_add_listener(s_wayland.frame, &FRAME_LISTENER, nullptr);

@@ -17,6 +17,7 @@ struct SurfaceState
     int height = 0;
     int pitch = 0;
     std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
+    DriftOffset drift{0, 0};
     PictureLayout layout;
     bool sendWhole = true;
 };
@@ -32,7 +33,7 @@ bool SameSurface(const SDL_Surface* surface)
 
 // Works out where the picture goes on a surface seen for the first time, and blackens it all:
 // the bars are never drawn again until the surface changes.
-void TakeSurface(SDL_Surface* surface)
+void TakeSurface(SDL_Surface* surface, DriftOffset drift)
 {
     s_surface.surface = surface;
     s_surface.pixels = surface->pixels;
@@ -40,7 +41,8 @@ void TakeSurface(SDL_Surface* surface)
     s_surface.height = surface->h;
     s_surface.pitch = surface->pitch;
     s_surface.format = surface->format->format;
-    s_surface.layout = LayOutPicture(surface);
+    s_surface.drift = drift;
+    s_surface.layout = LayOutPicture(surface, drift);
     s_surface.sendWhole = true;
 }
 
@@ -59,7 +61,7 @@ bool WindowSurfaceOpen(SDL_Window* window)
         return false;
     s_surface = SurfaceState{};
     s_surface.window = window;
-    TakeSurface(surface);
+    TakeSurface(surface, DriftOffset{0, 0});
     return true;
 }
 
@@ -68,18 +70,20 @@ void WindowSurfaceExposed()
     s_surface.sendWhole = true;
 }
 
-void WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height)
+void WindowSurfacePresent(const FrameToShow& frame)
 {
     // Cheap when nothing changed: SDL hands back the surface it holds until a resize drops it.
     SDL_Surface* surface = SDL_GetWindowSurface(s_surface.window);
     if (!UsablePictureSurface(surface))
         return;
-    if (!SameSurface(surface))
-        TakeSurface(surface);
+    const DriftOffset drift = frame.Drift(surface->w, surface->h);
+    if (!SameSurface(surface) || drift.x != s_surface.drift.x || drift.y != s_surface.drift.y)
+        TakeSurface(surface, drift);
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
         return;
-    DrawPicture(surface, s_surface.layout, pixels, pitchPixels, width, height);
+    DrawPicture(surface, s_surface.layout, frame.pixels, frame.pitchPixels, frame.width,
+                frame.height);
     if (locked)
         SDL_UnlockSurface(surface);
     if (s_surface.sendWhole)
@@ -88,7 +92,7 @@ void WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int widt
             s_surface.sendWhole = false;
     }
     else
-        SDL_UpdateWindowSurfaceRects(s_surface.window, &s_surface.layout.picture, 1);
+        SDL_UpdateWindowSurfaceRects(s_surface.window, &s_surface.layout.visible, 1);
 }
 
 void WindowSurfaceClose()

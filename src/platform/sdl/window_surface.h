@@ -3,6 +3,8 @@
 // that a table lookup and a few row copies produce in well under a millisecond.
 #pragma once
 
+#include "picture_layout.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -22,9 +24,9 @@ bool WindowSurfaceOpen(SDL_Window* window);
 // copy of it. A resize needs no call: the present sees SDL's new surface and re-fits.
 void WindowSurfaceExposed();
 
-// Draws the frame at the largest whole-number scale that fits, centred on black, and sends it
-// to the screen. Below one whole multiple the picture is shrunk to fit. Allocates nothing. A
-// surface lost for good leaves the window as it is.
-void WindowSurfacePresent(const std::uint16_t* pixels, int pitchPixels, int width, int height);
+// Draws the frame where the fit (moved by its drift) puts it, on black, and sends it to the
+// screen. A surface seen for the first time, or a drift that has moved on, is laid out anew and
+// sent whole. Allocates nothing. A surface lost for good leaves the window as it is.
+void WindowSurfacePresent(const FrameToShow& frame);
 
 void WindowSurfaceClose();

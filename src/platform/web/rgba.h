@@ -3,19 +3,17 @@
 // canvas's bytes with the words exactly.
 #pragma once
 
+#include "platform/present_core.h"
+
 #include <cstdint>
 
 // One word as an RGBA pixel, red in the lowest byte (image data is RGBA in memory and wasm is
 // little-endian), alpha 255.
 constexpr std::uint32_t RgbaOfPixel565(std::uint16_t word)
 {
-    const std::uint32_t r = word >> 11u;
-    const std::uint32_t g = (word >> 5u) & 63u;
-    const std::uint32_t b = word & 31u;
-    const std::uint32_t r8 = (r << 3u) | (r >> 2u);
-    const std::uint32_t g8 = (g << 2u) | (g >> 4u);
-    const std::uint32_t b8 = (b << 3u) | (b >> 2u);
-    return 0xFF000000u | (b8 << 16u) | (g8 << 8u) | r8;
+    const Rgb8 rgb = WidenPixel565(word);
+    return 0xFF000000u | static_cast<std::uint32_t>(rgb.b) << 16u |
+           static_cast<std::uint32_t>(rgb.g) << 8u | rgb.r;
 }
 
 // Called by the web backend's present: `rows` rows of `columns` words (pitch in words) into

@@ -1,7 +1,7 @@
 // The picture into a device context through a 5-6-5 DIB.
 #include "picture_drawing.h"
 
-#include "platform/picture_fit.h"
+#include "platform/present_core.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // present, and the screen saver's ways of ending.
 #include "platform/window_screen.h"
 
-#include "platform/picture_fit.h"
+#include "platform/present_core.h"
 #include "platform/windows/mode_format_device.h"
 #include "platform/windows/picture_drawing.h"
 #include "platform/windows/screen_saver_mode.h"
