@@ -97,7 +97,8 @@ case $CASE in
     size=${CASE%%:*}
     scale=${CASE##*:}
     run_in_window "${size%x*}" "${size#*x}"
-    "$FRAME_CHECK" "$OUTDIR/$NAME.xwd" label --scale "$scale" || fail "frame check failed"
+    "$FRAME_CHECK" "$OUTDIR/$NAME.xwd" label --scale "$scale" --exact-widening ||
+        fail "frame check failed"
     sleep 0.1
     shot "$NAME-later"
     cmp -s "$OUTDIR/$NAME.xwd" "$OUTDIR/$NAME-later.xwd" && fail "the static does not move"
@@ -117,6 +118,33 @@ resize)
     kill -TERM "$PROGRAM_PID"
     expect_program_exit 143
     [[ ! -s $OUTDIR/$NAME.stderr ]] || fail "wrote to stderr"
+    ;;
+drift)
+    # A window as large as the screen is the full-screen saver: its picture drifts a pixel a
+    # step every 3 s, within the orbit the frame check allows.
+    run_in_window 800 600
+    "$FRAME_CHECK" "$OUTDIR/$NAME.xwd" label --scale 2 --drift --exact-widening \
+        >"$OUTDIR/$NAME.check" || fail "frame check failed: $(cat "$OUTDIR/$NAME.check")"
+    sleep 7
+    shot "$NAME-later"
+    "$FRAME_CHECK" "$OUTDIR/$NAME-later.xwd" label --scale 2 --drift --exact-widening \
+        >"$OUTDIR/$NAME-later.check" || fail "frame check failed: $(cat "$OUTDIR/$NAME-later.check")"
+    first=$(sed -n 's/.*offset \(.*\))$/\1/p' "$OUTDIR/$NAME.check")
+    later=$(sed -n 's/.*offset \(.*\))$/\1/p' "$OUTDIR/$NAME-later.check")
+    [[ -n $later && $first != "$later" ]] || fail "no drift in 7 s: offset $first, then $later"
+    echo "drift: offset $first, 7 s later $later"
+    kill -TERM "$PROGRAM_PID"
+    expect_program_exit 143
+    ;;
+still)
+    # A window smaller than the screen is a settings dialog's preview: past two steps of the
+    # drift its picture is still exactly centred.
+    run_in_window 640 480
+    sleep 7
+    shot "$NAME-later"
+    "$FRAME_CHECK" "$OUTDIR/$NAME-later.xwd" label --scale 2 || fail "the preview's picture moved"
+    kill -TERM "$PROGRAM_PID"
+    expect_program_exit 143
     ;;
 host-gone)
     # The host destroys its window while the program draws: a quiet end with code 0.

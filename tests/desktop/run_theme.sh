@@ -113,7 +113,7 @@ wait_for_picture() {
     while :; do
         PID=$(theme_pid)
         xwd -root -silent >"$OUTDIR/$shot.xwd" || fail "xwd failed"
-        [[ -n $PID ]] && "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$scale" \
+        [[ -n $PID ]] && "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$scale" --drift \
             >"$OUTDIR/$shot.check" 2>&1 && break
         if (($(date +%s%N) - start > 5000000000)); then
             convert "xwd:$OUTDIR/$shot.xwd" "$OUTDIR/$shot.png" 2>/dev/null || true

@@ -55,7 +55,8 @@ tvstatic_pid() {
 wait_for_picture() {
     local scale=$1 shot=$2 tries=0
     until xwd -root -silent >"$OUTDIR/$shot.xwd" &&
-        "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$scale" >"$OUTDIR/$shot.check" 2>&1; do
+        "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$scale" --drift --exact-widening \
+            >"$OUTDIR/$shot.check" 2>&1; do
         ((++tries > 50)) && fail "no whole picture at scale $scale: $(cat "$OUTDIR/$shot.check")"
         sleep 0.1
     done
@@ -99,6 +100,34 @@ for ((cycle = 1; cycle <= CYCLES; ++cycle)); do
     wait "$command_pid" || fail "cycle $cycle: -deactivate refused"
     echo "cycle $cycle: ${SIZES[first]} -> ${SIZES[second]}, tvstatic ended ${ended} ms after" \
         "-deactivate was sent"
+done
+
+# Left blanked, the picture drifts: a pixel a step every 3 s, never farther from its centred
+# place than a hundredth of the screen's shorter side (at least 4 pixels), which the frame
+# check holds it to.
+offset_of() {
+    sed -n 's/.*offset \(-\{0,1\}[0-9]* -\{0,1\}[0-9]*\)).*/\1/p' "$OUTDIR/$1.check"
+}
+xscreensaver-command -activate >/dev/null || fail "drift: -activate refused"
+tries=0
+until [[ -n $(tvstatic_pid) ]]; do
+    ((++tries > 100)) && fail "drift: tvstatic did not start"
+    sleep 0.1
+done
+wait_for_picture "${SCALES[second]}" "$NAME-drift-start"
+sleep 7
+wait_for_picture "${SCALES[second]}" "$NAME-drift-later"
+first_place=$(offset_of "$NAME-drift-start")
+later_place=$(offset_of "$NAME-drift-later")
+[[ -n $later_place && $first_place != "$later_place" ]] ||
+    fail "the picture did not drift in 7 s: offset $first_place, then $later_place"
+echo "drift: offset $first_place, 7 s later $later_place"
+pid=$(tvstatic_pid)
+xscreensaver-command -deactivate >/dev/null 2>&1 || true
+start=$(date +%s%N)
+while running "$pid"; do
+    (($(date +%s%N) - start > 10000000000)) && fail "drift: tvstatic still runs 10 s on"
+    sleep 0.005
 done
 
 xscreensaver-command -exit >/dev/null 2>&1 || true

@@ -56,8 +56,10 @@ if(TARGET tvstatic AND TARGET platform_sdl)
 
     # A window as large as one picture, two pictures, and a wide one with bars at the sides;
     # the framework's small preview; a window resized, destroyed, or destroyed right after
-    # SIGTERM; values and ids that are no window. The picture checker is the end-to-end suite's.
-    foreach(case 400x300:1 640x480:2 800x540:2 preview resize host-gone term-then-destroy bad-id)
+    # SIGTERM; values and ids that are no window; the drift of a window as large as the screen,
+    # and the stillness of a smaller one. The picture checker is the end-to-end suite's.
+    foreach(case 400x300:1 640x480:2 800x540:2 preview resize host-gone term-then-destroy bad-id
+            drift still)
         string(REPLACE ":" "-at-" name ${case})
         add_test(NAME desktop.screensaver.${name}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/run_screensaver.sh ${case}

@@ -3,7 +3,12 @@
 // black bars, made of greys only apart from the green read-out, with a black outer ring, real
 // static in it, and the green text where the given screen puts it.
 //
-//   frame_check SHOT.xwd label|help [--scale N] [--raw16]
+//   frame_check SHOT.xwd label|help [--scale N] [--raw16] [--exact-widening] [--drift]
+//
+// --exact-widening: on a screen of 8-bit channels every picture pixel must be its word widened
+// by bit replication, not merely have the word's top bits. --drift: the picture may stand off
+// its centred place by up to the screen saver's orbit (a hundredth of the shorter side, at
+// least 4 pixels), its outer edge cut by the screen's; the place found is printed.
 //
 // Exit 0 when every check holds; otherwise each failed check is printed and the exit is 1.
 #include "platform/backend.h"
@@ -26,6 +31,9 @@ constexpr std::uint16_t GREY_STEP = 0x0841;
 // The smoothing averages four neighbours with each channel divided by four first, so the
 // brightest grey it can make from 5-bit levels of at most 31 is 28.
 constexpr int BRIGHTEST_GREY = 28;
+
+// Marks a frame word the screenshot does not show (cut off by the screen's edge).
+constexpr std::uint32_t UNSEEN = 0x10000;
 
 struct Rect
 {
@@ -60,14 +68,99 @@ bool IsGrey(std::uint16_t word)
     return word == level * GREY_STEP && level <= BRIGHTEST_GREY;
 }
 
-// Recovers the 320 x 240 words, checking that each is drawn as one uniform square of the
-// scale and that everything around the picture is black.
-std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
+// Where the picture's top-left corner is: centred, or with --drift wherever the lit part
+// says, within the orbit. The picture's outer ring is black, so its lit part starts one block
+// in; on a side cut by the screen's edge the opposite side tells.
+struct Place
 {
-    const int left = (shot.width - FRAME_WIDTH * scale) / 2;
-    const int top = (shot.height - FRAME_HEIGHT * scale) / 2;
+    int left;
+    int top;
+};
+
+int OrbitRadius(const XwdImage& shot)
+{
+    const int shorter = std::min(shot.width, shot.height);
+    return std::max(4, shorter / 100);
+}
+
+// The first and last lit column (or row) of the screenshot; -1 when nothing is lit.
+void LitSpan(const XwdImage& shot, bool columns, int& first, int& last)
+{
+    const int count = columns ? shot.width : shot.height;
+    const int across = columns ? shot.height : shot.width;
+    first = -1;
+    last = -1;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < across; ++j)
+            if ((columns ? shot.WordAt(i, j) : shot.WordAt(j, i)) != 0)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+                break;
+            }
+}
+
+int FindStart(const XwdImage& shot, bool columns, int scale, int centred, int radius)
+{
+    const int size = (columns ? FRAME_WIDTH : FRAME_HEIGHT) * scale;
+    const int screen = columns ? shot.width : shot.height;
+    int first = 0;
+    int last = 0;
+    LitSpan(shot, columns, first, last);
+    if (first < 0)
+        return centred;
+    int start = first - scale;
+    if (first == 0 && last < screen - 1)
+        start = last + 1 + scale - size;
+    if (std::abs(start - centred) > radius)
+    {
+        Fail(std::string("the picture's ") + (columns ? "left" : "top") + " edge is at " +
+             std::to_string(start) + ", more than " + std::to_string(radius) +
+             " pixels from its centred place " + std::to_string(centred));
+        return centred;
+    }
+    return start;
+}
+
+Place FindPicture(const XwdImage& shot, int scale, bool drift)
+{
+    const Place centred{(shot.width - FRAME_WIDTH * scale) / 2,
+                        (shot.height - FRAME_HEIGHT * scale) / 2};
+    if (!drift)
+        return centred;
+    const int radius = OrbitRadius(shot);
+    return {FindStart(shot, true, scale, centred.left, radius),
+            FindStart(shot, false, scale, centred.top, radius)};
+}
+
+// On a screen whose masks are 0xFF0000, 0xFF00 and 0xFF: the pixel is its word's channels
+// widened by bit replication, as the presents widen them.
+bool WidenedExactly(const XwdImage& shot, std::uint32_t pixel)
+{
+    const std::uint16_t word = shot.WordOf(pixel);
+    const std::uint32_t r = word >> 11;
+    const std::uint32_t g = (word >> 5) & 0x3F;
+    const std::uint32_t b = word & 0x1F;
+    const std::uint32_t want =
+        ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    return (pixel & 0xFFFFFFu) == want;
+}
+
+// Recovers the 320 x 240 words, checking that each is drawn as one uniform square of the
+// scale and that everything around the picture is black. Words of blocks wholly off the
+// screen are UNSEEN.
+std::vector<std::uint32_t> Recover(const XwdImage& shot, int scale, Place place, bool exactWidening)
+{
+    const int left = place.left;
+    const int top = place.top;
+    const bool eightBitChannels =
+        shot.redMask == 0xFF0000 && shot.greenMask == 0xFF00 && shot.blueMask == 0xFF;
+    if (exactWidening && !eightBitChannels)
+        Fail("--exact-widening needs a screen of 8-bit channels");
     long blurred = 0;
     long litBars = 0;
+    long roughlyWidened = 0;
     for (int y = 0; y < shot.height; ++y)
     {
         for (int x = 0; x < shot.width; ++x)
@@ -79,9 +172,12 @@ std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
                 litBars += shot.WordAt(x, y) != 0 ? 1 : 0;
                 continue;
             }
-            const int sx = left + (x - left) / scale * scale;
-            const int sy = top + (y - top) / scale * scale;
+            // A block cut by the screen's edge is compared with its first pixel on the screen.
+            const int sx = std::max(0, left + (x - left) / scale * scale);
+            const int sy = std::max(0, top + (y - top) / scale * scale);
             blurred += shot.At(x, y) != shot.At(sx, sy) ? 1 : 0;
+            if (exactWidening && eightBitChannels && !WidenedExactly(shot, shot.At(x, y)))
+                ++roughlyWidened;
         }
     }
     if (blurred != 0)
@@ -89,16 +185,24 @@ std::vector<std::uint16_t> Recover(const XwdImage& shot, int scale)
              "x" + std::to_string(scale) + " block's corner");
     if (litBars != 0)
         Fail(std::to_string(litBars) + " pixels outside the picture are not black");
+    if (roughlyWidened != 0)
+        Fail(std::to_string(roughlyWidened) +
+             " picture pixels are not their word widened by bit replication");
 
-    std::vector<std::uint16_t> frame(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT));
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT), UNSEEN);
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         for (int x = 0; x < FRAME_WIDTH; ++x)
-            frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)] =
-                shot.WordAt(left + x * scale, top + y * scale);
+        {
+            const int sx = std::max(0, left + x * scale);
+            const int sy = std::max(0, top + y * scale);
+            if (sx < left + (x + 1) * scale && sx < shot.width && sy < top + (y + 1) * scale &&
+                sy < shot.height)
+                frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)] = shot.WordAt(sx, sy);
+        }
     return frame;
 }
 
-void CheckColours(const std::vector<std::uint16_t>& frame)
+void CheckColours(const std::vector<std::uint32_t>& frame)
 {
     long foreign = 0;
     long ringLit = 0;
@@ -108,7 +212,10 @@ void CheckColours(const std::vector<std::uint16_t>& frame)
     {
         for (int x = 0; x < FRAME_WIDTH; ++x)
         {
-            const std::uint16_t word = frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+            const std::uint32_t seen = frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+            if (seen == UNSEEN)
+                continue;
+            const auto word = static_cast<std::uint16_t>(seen);
             const bool ring = x == 0 || y == 0 || x == FRAME_WIDTH - 1 || y == FRAME_HEIGHT - 1;
             if (ring)
             {
@@ -144,7 +251,7 @@ void CheckColours(const std::vector<std::uint16_t>& frame)
 }
 
 // All green must lie in the given areas, and each area must hold some.
-void CheckGreen(const std::vector<std::uint16_t>& frame, const std::vector<Rect>& areas,
+void CheckGreen(const std::vector<std::uint32_t>& frame, const std::vector<Rect>& areas,
                 const std::vector<Rect>& eachMustHold, int atLeast)
 {
     long stray = 0;
@@ -178,18 +285,30 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: frame_check SHOT.xwd label|help [--scale N] [--raw16]\n");
+        std::fprintf(stderr, "usage: frame_check SHOT.xwd label|help [--scale N] [--raw16] "
+                             "[--exact-widening] [--drift]\n");
         return 2;
     }
     const std::string screen = argv[2];
     int expectedScale = 0;
     bool raw16 = false;
+    bool exactWidening = false;
+    bool drift = false;
     for (int i = 3; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
             expectedScale = std::stoi(argv[++i]);
         else if (std::strcmp(argv[i], "--raw16") == 0)
             raw16 = true;
+        else if (std::strcmp(argv[i], "--exact-widening") == 0)
+            exactWidening = true;
+        else if (std::strcmp(argv[i], "--drift") == 0)
+            drift = true;
+        else
+        {
+            std::fprintf(stderr, "frame_check: unknown option %s\n", argv[i]);
+            return 2;
+        }
     }
     XwdImage shot;
     std::string error;
@@ -209,7 +328,8 @@ int main(int argc, char** argv)
     }
     if (expectedScale != 0 && scale != expectedScale)
         Fail("scale " + std::to_string(scale) + ", expected " + std::to_string(expectedScale));
-    const std::vector<std::uint16_t> frame = Recover(shot, scale);
+    const Place place = FindPicture(shot, scale, drift);
+    const std::vector<std::uint32_t> frame = Recover(shot, scale, place, exactWidening);
     CheckColours(frame);
 
     if (screen == "label")
@@ -232,7 +352,8 @@ int main(int argc, char** argv)
         Fail("unknown screen " + screen);
     }
     if (g_failures == 0)
-        std::printf("frame_check: %s ok (%dx%d, scale %d)\n", argv[1], shot.width, shot.height,
-                    scale);
+        std::printf("frame_check: %s ok (%dx%d, scale %d, offset %d %d)\n", argv[1], shot.width,
+                    shot.height, scale, place.left - (shot.width - FRAME_WIDTH * scale) / 2,
+                    place.top - (shot.height - FRAME_HEIGHT * scale) / 2);
     return g_failures == 0 ? 0 : 1;
 }

@@ -31,7 +31,7 @@ fullscreen)
     grep -q 'Height: 960$' <<<"$geometry" || fail "window not 960 high: $geometry"
     xprop -id "$id" WM_CLASS | grep -q '"tvstatic"' || fail "WM_CLASS is not tvstatic"
     screenshot fullscreen-label
-    check_frame "$OUTDIR/fullscreen-label.xwd" label --scale 4
+    check_frame "$OUTDIR/fullscreen-label.xwd" label --scale 4 --exact-widening
     sleep 0.1
     screenshot fullscreen-label-later
     cmp -s "$OUTDIR/fullscreen-label.xwd" "$OUTDIR/fullscreen-label-later.xwd" &&
@@ -39,7 +39,7 @@ fullscreen)
     xdotool key F1
     sleep 0.3
     screenshot fullscreen-help
-    check_frame "$OUTDIR/fullscreen-help.xwd" help --scale 4
+    check_frame "$OUTDIR/fullscreen-help.xwd" help --scale 4 --exact-widening
     xdotool key Escape
     expect_program_exit 0
     ;;
@@ -49,7 +49,7 @@ letterbox)
     start_program
     wait_for_program_window >/dev/null
     screenshot letterbox-label
-    check_frame "$OUTDIR/letterbox-label.xwd" label --scale 3
+    check_frame "$OUTDIR/letterbox-label.xwd" label --scale 3 --exact-widening
     xdotool key Escape
     expect_program_exit 0
     ;;
