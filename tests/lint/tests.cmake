@@ -3,6 +3,7 @@
 # Registered where TVSTATIC_LINT is on, as in the ci preset.
 option(TVSTATIC_LINT "Register the lint tests (clang-format and clang-tidy 14)" OFF)
 if(NOT TVSTATIC_LINT)
+    tvstatic_suite_off(lint "TVSTATIC_LINT is OFF (the ci preset turns it on)")
     return()
 endif()
 
