@@ -144,7 +144,9 @@ std::set<std::string> ProcessorFlags()
     std::string line;
     while (std::getline(cpuinfo, line))
     {
-        if (line.rfind("flags", 0) != 0 || line.find(':') == std::string::npos)
+        // "flags" on x86, "Features" on Arm.
+        const bool listsFlags = line.rfind("flags", 0) == 0 || line.rfind("Features", 0) == 0;
+        if (!listsFlags || line.find(':') == std::string::npos)
             continue;
         std::istringstream words(line.substr(line.find(':') + 1));
         std::string word;
