@@ -42,22 +42,20 @@ if(TARGET tvstatic AND TARGET tvstatic-record)
         set_tests_properties(package.${case} PROPERTIES LABELS package TIMEOUT 300
             FIXTURES_REQUIRED tvstatic_deb)
     endforeach()
+elseif(NOT TARGET tvstatic)
+    tvstatic_suite_off("desktop.install, desktop.appstream, package"
+        "no tvstatic in this build (TVSTATIC_BUILD_SDL=OFF)")
+else()
+    tvstatic_suite_off("desktop.install, desktop.appstream, package"
+        "no tvstatic-record in this build (TVSTATIC_BUILD_RECORDER=OFF)")
 endif()
 
 if(TARGET tvstatic AND TARGET platform_sdl)
-    find_package(X11 REQUIRED)
-    find_package(SDL2 REQUIRED CONFIG)
-
-    # Stands in for the screen saver framework: makes and maps the window handed over.
-    add_executable(tvstatic_make_window ${TVSTATIC_DESKTOP_TESTS}/make_window.cpp)
-    target_link_libraries(tvstatic_make_window PRIVATE X11::X11 tvstatic_warnings)
-    set_target_properties(tvstatic_make_window PROPERTIES
-        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/desktop)
-
+    # With the window maker and the screenshot checker of tests/support.
     # A window as large as one picture, two pictures, and a wide one with bars at the sides;
     # the framework's small preview; a window resized, destroyed, or destroyed right after
     # SIGTERM; values and ids that are no window; the drift of a window as large as the screen,
-    # and the stillness of a smaller one. The picture checker is the end-to-end suite's.
+    # and the stillness of a smaller one.
     foreach(case 400x300:1 640x480:2 800x540:2 preview resize host-gone term-then-destroy bad-id
             drift still)
         string(REPLACE ":" "-at-" name ${case})
@@ -91,5 +89,11 @@ if(TARGET tvstatic AND TARGET platform_sdl)
                 $<TARGET_FILE:tvstatic_frame_check> ${CMAKE_BINARY_DIR}/desktop/theme)
         set_tests_properties(package.theme PROPERTIES LABELS package TIMEOUT 120
             SKIP_RETURN_CODE 77 FIXTURES_REQUIRED tvstatic_deb)
+    else()
+        tvstatic_suite_off("desktop.theme, package.theme"
+            "no tvstatic-record in this build (TVSTATIC_BUILD_RECORDER=OFF)")
     endif()
+else()
+    tvstatic_suite_off("desktop.screensaver, desktop.xscreensaver, desktop.theme"
+        "no SDL backend in this build (TVSTATIC_BUILD_SDL=OFF)")
 endif()

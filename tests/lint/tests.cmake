@@ -1,8 +1,10 @@
 # The written-down style, checked (label lint): clang-format over the tree's C++ files and
-# clang-tidy over every file this build compiles, with this build's compile_commands.json.
+# clang-tidy over every file this build compiles, with this build's compile_commands.json, and
+# over the files only the Windows and web builds compile, with theirs (lint.sh configures them).
 # Registered where TVSTATIC_LINT is on, as in the ci preset.
 option(TVSTATIC_LINT "Register the lint tests (clang-format and clang-tidy 14)" OFF)
 if(NOT TVSTATIC_LINT)
+    tvstatic_suite_off(lint "TVSTATIC_LINT is OFF (the ci preset turns it on)")
     return()
 endif()
 

@@ -1,8 +1,9 @@
 // The recorder's parts in memory: the virtual clock schedules, numbered file names, the command
-// line's exact messages, the GIF timeline and the colour conversions.
+// line's exact messages, the GIF timeline, the colour conversions and the trace line.
 #include "clock_schedule.h"
 #include "frame_writers.h"
 #include "record_options.h"
+#include "trace_line.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,39 @@ TEST(RecordColour, ExpansionAndBt601)
         EXPECT_EQ(yuv.u, c.yuv.u) << c.word;
         EXPECT_EQ(yuv.v, c.yuv.v) << c.word;
     }
+}
+
+TEST(RecordTrace, LineNamesTheShownFieldsInOrder)
+{
+    std::string line;
+    FormatTraceLine(0, FrameClock{}, TunerState{}, line);
+    EXPECT_EQ(line, "{\"pass\":0,\"delta\":0,\"modeFlags\":0,\"band\":1,\"receptionLevel\":3,"
+                    "\"receptionStepInterval\":32,\"sweepPos\":[65536,65536,65536],"
+                    "\"bandLabelVisible\":true,\"statsOffset\":0,\"blackBodyCount\":0,"
+                    "\"whiteBodyCount\":0}\n");
+
+    // Every field away from its start, the accumulators and the clock's start too, which the
+    // trace leaves out; the line before is longer, and none of it may remain.
+    const FrameClock clock{.lastFrameTime = 77, .frameDelta = 4294967295u, .clockStarted = true};
+    TunerState tuner;
+    tuner.modeFlags = MODE_HELP | MODE_STATISTICS;
+    tuner.band = -1;
+    tuner.receptionLevel = 0;
+    tuner.receptionStepInterval = 69;
+    tuner.receptionStepAcc = 5;
+    tuner.sweepPos = {0x10000u, 0x2A8000u, 0u};
+    tuner.blinkAcc = 6;
+    tuner.bandLabelVisible = 0;
+    tuner.statsAcc = 7;
+    tuner.statsOffset = 800;
+    tuner.statsOffsetDrawn = true;
+    tuner.blackBodyCount = 123456;
+    tuner.whiteBodyCount = 4000000000u;
+    FormatTraceLine(4294967295u, clock, tuner, line);
+    EXPECT_EQ(line, "{\"pass\":4294967295,\"delta\":4294967295,\"modeFlags\":9,\"band\":-1,"
+                    "\"receptionLevel\":0,\"receptionStepInterval\":69,"
+                    "\"sweepPos\":[65536,2785280,0],\"bandLabelVisible\":false,\"statsOffset\":800,"
+                    "\"blackBodyCount\":123456,\"whiteBodyCount\":4000000000}\n");
 }
 
 } // namespace

@@ -102,8 +102,8 @@ int GreenIn(const std::vector<std::uint16_t>& frame, int top, int bottom)
 {
     int count = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < 320; ++x)
-            count += frame[static_cast<std::size_t>(y * 320 + x)] == GREEN ? 1 : 0;
+        for (int x = 0; x < FRAME_WIDTH; ++x)
+            count += frame[static_cast<std::size_t>(y * FRAME_WIDTH + x)] == GREEN ? 1 : 0;
     return count;
 }
 
@@ -177,17 +177,17 @@ bool ReadPng(const std::string& path, png_uint_32& width, png_uint_32& height,
 void ExpectImageShowsFrame(const std::uint8_t* rgb, int scale,
                            const std::vector<std::uint16_t>& frame)
 {
-    const int width = 320 * scale;
+    const int width = FRAME_WIDTH * scale;
     int wrong = 0;
-    for (int y = 0; y < 240 * scale; ++y)
+    for (int y = 0; y < FRAME_HEIGHT * scale; ++y)
         for (int x = 0; x < width; ++x)
         {
             const std::uint8_t* pixel =
                 rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                        static_cast<std::size_t>(x)) *
                           3;
-            const Rgb8 want =
-                WidenPixel565(frame[static_cast<std::size_t>((y / scale) * 320 + x / scale)]);
+            const Rgb8 want = WidenPixel565(
+                frame[static_cast<std::size_t>((y / scale) * FRAME_WIDTH + x / scale)]);
             wrong += SameColour({pixel[0], pixel[1], pixel[2]}, want) ? 0 : 1;
         }
     EXPECT_EQ(wrong, 0);
@@ -472,8 +472,8 @@ TEST_F(RecorderRun, PngHoldsTheChosenFrame)
     png_uint_32 height = 0;
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(ReadPng(Path("last.png"), width, height, rgb));
-    EXPECT_EQ(width, 320u);
-    EXPECT_EQ(height, 240u);
+    EXPECT_EQ(width, unsigned{FRAME_WIDTH});
+    EXPECT_EQ(height, unsigned{FRAME_HEIGHT});
     ExpectImageShowsFrame(rgb.data(), 1, frames[4]);
     ASSERT_TRUE(ReadPng(Path("two.png"), width, height, rgb));
     EXPECT_EQ(width, 960u);
@@ -503,8 +503,8 @@ TEST_F(RecorderRun, NumberedPngsOnePerFrame)
         png_uint_32 height = 0;
         std::vector<std::uint8_t> rgb;
         ASSERT_TRUE(ReadPng(Path("f00" + std::to_string(k) + ".png"), width, height, rgb));
-        EXPECT_EQ(width, 640u);
-        EXPECT_EQ(height, 480u);
+        EXPECT_EQ(width, 2u * FRAME_WIDTH);
+        EXPECT_EQ(height, 2u * FRAME_HEIGHT);
         ExpectImageShowsFrame(rgb.data(), 2, frames[k]);
     }
 }
@@ -552,7 +552,7 @@ void ExpectGifImageShowsFrame(const GifFileType* gif, int index, int scale,
     std::vector<std::uint8_t> rgb;
     for (const Rgb8& c : colours)
         rgb.insert(rgb.end(), {c.r, c.g, c.b});
-    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(320 * 240 * scale * scale * 3));
+    ASSERT_EQ(rgb.size(), FRAME_WORDS * static_cast<std::size_t>(scale * scale * 3));
     ExpectImageShowsFrame(rgb.data(), scale, frame);
 }
 
@@ -565,8 +565,8 @@ TEST_F(RecorderRun, GifIsTimedByTheClockAndLoops)
     const auto frames = ReadRaw(Path("out.raw"));
     GifRead read;
     ASSERT_NO_FATAL_FAILURE(SlurpGif(read, Path("out.gif")));
-    EXPECT_EQ(read.gif->SWidth, 640);
-    EXPECT_EQ(read.gif->SHeight, 480);
+    EXPECT_EQ(read.gif->SWidth, 2 * FRAME_WIDTH);
+    EXPECT_EQ(read.gif->SHeight, 2 * FRAME_HEIGHT);
 
     // NETSCAPE2.0 with a loop count of 0: forever.
     const SavedImage& first = read.gif->SavedImages[0];
@@ -627,18 +627,20 @@ TEST_F(RecorderRun, Y4mPlanesAndStandardOutput)
     const std::string video = ReadWholeFile(Path("out.y4m"));
     const std::string header = "YUV4MPEG2 W640 H480 F60:1 Ip A1:1 C444\n";
     ASSERT_EQ(video.substr(0, header.size()), header);
-    const std::size_t plane = 640 * 480;
+    constexpr std::size_t SCALED_WIDTH = 2 * FRAME_WIDTH;
+    const std::size_t plane = 4 * FRAME_WORDS;
     ASSERT_EQ(video.size(), header.size() + 4 * (6 + 3 * plane));
     for (std::size_t f = 0; f < 4; ++f)
     {
         const std::size_t start = header.size() + f * (6 + 3 * plane);
         ASSERT_EQ(video.substr(start, 6), "FRAME\n");
         int wrong = 0;
-        for (std::size_t y = 0; y < 480; ++y)
-            for (std::size_t x = 0; x < 640; ++x)
+        for (std::size_t y = 0; y < 2 * FRAME_HEIGHT; ++y)
+            for (std::size_t x = 0; x < SCALED_WIDTH; ++x)
             {
-                const Yuv8 want = Bt601FromRgb(WidenPixel565(frames[f][(y / 2) * 320 + x / 2]));
-                const std::size_t at = start + 6 + y * 640 + x;
+                const Yuv8 want =
+                    Bt601FromRgb(WidenPixel565(frames[f][(y / 2) * FRAME_WIDTH + x / 2]));
+                const std::size_t at = start + 6 + y * SCALED_WIDTH + x;
                 const auto byte = [&video](std::size_t i) {
                     return static_cast<std::uint8_t>(video[i]);
                 };

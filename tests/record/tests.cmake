@@ -1,6 +1,7 @@
 # The recorder: its clock, file names, GIF timing and colour conversions in memory, and whole
 # runs of the tvstatic-record binary whose outputs are read back by real readers.
 if(NOT TARGET tvstatic-record)
+    tvstatic_suite_off(record "no tvstatic-record in this build (TVSTATIC_BUILD_RECORDER=OFF)")
     return()
 endif()
 find_package(PNG REQUIRED)

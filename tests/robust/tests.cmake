@@ -7,6 +7,8 @@ if(TARGET tvstatic)
                 ${CMAKE_BINARY_DIR}/robust)
         set_tests_properties(robust.${case} PROPERTIES LABELS e2e TIMEOUT 60 RUN_SERIAL TRUE)
     endforeach()
+else()
+    tvstatic_suite_off("robust (tvstatic)" "no SDL backend in this build (TVSTATIC_BUILD_SDL=OFF)")
 endif()
 
 # The recorder: read-only and full file systems (in a private mount namespace; skipped where
@@ -19,4 +21,7 @@ if(TARGET tvstatic-record)
         set_tests_properties(robust.record-${case} PROPERTIES LABELS record TIMEOUT 120
             SKIP_RETURN_CODE 77)
     endforeach()
+else()
+    tvstatic_suite_off(robust.record
+        "no tvstatic-record in this build (TVSTATIC_BUILD_RECORDER=OFF)")
 endif()

@@ -29,4 +29,7 @@ if(TARGET tvstatic-record)
     add_dependencies(tvstatic_recorder_memory_tests tvstatic-record)
     gtest_discover_tests(tvstatic_recorder_memory_tests PROPERTIES LABELS soak TIMEOUT 300
         DISCOVERY_TIMEOUT 60)
+else()
+    tvstatic_suite_off("soak (recorder memory)"
+        "no tvstatic-record in this build (TVSTATIC_BUILD_RECORDER=OFF)")
 endif()

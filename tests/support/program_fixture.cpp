@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -110,12 +112,76 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
     return engine;
 }
 
+namespace
+{
+
+// What a path needs, for the expectation of which path a run takes: the build must carry it and
+// the processor must have every one of `flags`, as the kernel names them in /proc/cpuinfo.
+struct PathNeeds
+{
+    VectorPath path;
+    bool built;
+    std::initializer_list<const char*> flags;
+};
+
+// Fastest first; SCALAR runs anywhere.
+const PathNeeds PATHS_FASTEST_FIRST[] = {
+    {VectorPath::AVX512, BUILD_HAS_AVX512, {"avx2", "avx512f", "avx512bw"}},
+    {VectorPath::AVX2, BUILD_HAS_AVX2, {"avx2"}},
+    {VectorPath::SSE2, BUILD_HAS_SSE2, {"sse2"}},
+    {VectorPath::SIMD128, BUILD_HAS_SIMD128, {}},
+    {VectorPath::SCALAR, true, {}},
+};
+
+// The processor's instruction sets, read apart from the program's own probe: on Linux the
+// kernel's list in /proc/cpuinfo; in a Windows build (under Wine, which has no such file) the
+// compiler's builtins asked for the same names; in a wasm build none.
+std::set<std::string> ProcessorFlags()
+{
+    std::set<std::string> flags;
+#if defined(__linux__)
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+    {
+        // "flags" on x86, "Features" on Arm.
+        const bool listsFlags = line.rfind("flags", 0) == 0 || line.rfind("Features", 0) == 0;
+        if (!listsFlags || line.find(':') == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::string word;
+        while (words >> word)
+            flags.insert(word);
+        break;
+    }
+#elif defined(__x86_64__)
+    // The builtin takes only a literal name.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2") != 0)
+        flags.insert("sse2");
+    if (__builtin_cpu_supports("avx2") != 0)
+        flags.insert("avx2");
+    if (__builtin_cpu_supports("avx512f") != 0)
+        flags.insert("avx512f");
+    if (__builtin_cpu_supports("avx512bw") != 0)
+        flags.insert("avx512bw");
+#endif
+    return flags;
+}
+
+} // namespace
+
 VectorPath DefaultVectorPath()
 {
-    for (VectorPath path :
-         {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
-        if (VectorPathSupported(path))
-            return path;
+    const std::set<std::string> flags = ProcessorFlags();
+    for (const PathNeeds& needs : PATHS_FASTEST_FIRST)
+    {
+        bool present = needs.built;
+        for (const char* flag : needs.flags)
+            present = present && flags.count(flag) != 0;
+        if (present)
+            return needs.path;
+    }
     return VectorPath::SCALAR;
 }
 

@@ -60,8 +60,10 @@ std::function<void(StandInEvent)> RecordEventNames(std::vector<std::string>& eve
 void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
-// The path a run takes when none is forced: AVX512, else AVX2, else SSE2, else SIMD128 (wasm),
-// else SCALAR, whichever the processor and build have first.
+// The path a run should take when none is forced: AVX512, else AVX2, else SSE2, else SIMD128
+// (wasm), else SCALAR, whichever the build carries and the processor has first. Worked out from
+// the processor's flags as the system reports them (/proc/cpuinfo on Linux), not from the
+// program's probe, which is what the tests that call it check.
 VectorPath DefaultVectorPath();
 
 // A fixture that starts each test from the program's load-time state.

@@ -1,6 +1,9 @@
 // Taking, comparing and printing the generator's, the tuner's and the clock's state.
 #include "support/program_state.h"
 
+#include "tuner/state_fields.h"
+
+#include <cstddef>
 #include <ios>
 
 GeneratorSnapshot GeneratorSnapshot::Now()
@@ -30,26 +33,49 @@ void PrintTo(const GeneratorSnapshot& snapshot, std::ostream* out)
          << "}";
 }
 
+namespace
+{
+
+// One field's value as the printers show it: a byte as a number, an array in braces.
+void PrintField(std::uint8_t value, std::ostream* out)
+{
+    *out << int{value};
+}
+
+template <typename T, std::size_t N>
+void PrintField(const std::array<T, N>& values, std::ostream* out)
+{
+    *out << '{';
+    for (std::size_t i = 0; i < N; ++i)
+        *out << (i == 0 ? "" : ", ") << values[i];
+    *out << '}';
+}
+
+template <typename T> void PrintField(const T& value, std::ostream* out)
+{
+    *out << value;
+}
+
+// "{name value, name value, ...}" over every field VisitFields names.
+template <typename Record> void PrintFields(const Record& record, std::ostream* out)
+{
+    const char* separator = "{";
+    VisitFields(record, [&](const char* name, const auto& value) {
+        *out << separator << name << ' ';
+        PrintField(value, out);
+        separator = ", ";
+    });
+    *out << '}';
+}
+
+} // namespace
+
 void PrintTo(const TunerState& state, std::ostream* out)
 {
-    // Bound by position: a field added to the record leaves one name short, and the build stops.
-    const auto& [modeFlags, band, receptionLevel, receptionStepInterval, receptionStepAcc, sweepPos,
-                 blinkAcc, bandLabelVisible, statsAcc, statsOffset, statsOffsetDrawn,
-                 blackBodyCount, whiteBodyCount] = state;
-    *out << "{modeFlags " << modeFlags << ", band " << band << ", receptionLevel " << receptionLevel
-         << ", receptionStepInterval " << receptionStepInterval << ", receptionStepAcc "
-         << receptionStepAcc << ", sweepPos {";
-    for (std::size_t b = 0; b < sweepPos.size(); ++b)
-        *out << (b == 0 ? "" : ", ") << sweepPos[b];
-    *out << "}, blinkAcc " << blinkAcc << ", bandLabelVisible " << int{bandLabelVisible}
-         << ", statsAcc " << statsAcc << ", statsOffset " << statsOffset << ", statsOffsetDrawn "
-         << statsOffsetDrawn << ", blackBodyCount " << blackBodyCount << ", whiteBodyCount "
-         << whiteBodyCount << "}";
+    PrintFields(state, out);
 }
 
 void PrintTo(const FrameClock& clock, std::ostream* out)
 {
-    const auto& [lastFrameTime, frameDelta, clockStarted] = clock;
-    *out << "{lastFrameTime " << lastFrameTime << ", frameDelta " << frameDelta << ", clockStarted "
-         << clockStarted << "}";
+    PrintFields(clock, out);
 }

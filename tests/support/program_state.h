@@ -26,8 +26,8 @@ struct GeneratorSnapshot
 };
 
 // Printed by gtest for a failed comparison: the index, the first state words and a hash of all
-// of them; every field of the tuner's record and of the clock by name (a field added to either
-// record stops the printer's build until it is printed too).
+// of them; every field of the tuner's record and of the clock by name, as tuner/state_fields.h
+// lists them (a field added to either record stops the build until it is listed there).
 void PrintTo(const GeneratorSnapshot& snapshot, std::ostream* out);
 void PrintTo(const TunerState& state, std::ostream* out);
 void PrintTo(const FrameClock& clock, std::ostream* out);

@@ -97,11 +97,11 @@ void BringTo(const Start& start)
         NextRandom();
 }
 
-using FastFill = VectorPathTest;
+using BulkFill = VectorPathTest;
 
 // Every word written, every word's level made (every word the fill makes has one), and the draws
 // those of the reference.
-TEST_P(FastFill, SameTablesLevelsAndGeneratorAsTheWordByWordFill)
+TEST_P(BulkFill, SameTablesLevelsAndGeneratorAsTheWordByWordFill)
 {
     auto plainTables = std::make_unique<std::array<NoiseTable, NOISE_TABLE_COUNT>>();
     for (const Start& start : STARTS)
@@ -133,7 +133,7 @@ TEST_P(FastFill, SameTablesLevelsAndGeneratorAsTheWordByWordFill)
 
 // Counts on both sides of the vector width and of the 624-word state, from indices that are and
 // are not at a regeneration.
-TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
+TEST_P(BulkFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
 {
     const std::size_t counts[] = {0, 1, 7, 8, 9, 17, 623, 624, 625, 1249, 5000};
     for (const Start& start : STARTS)
@@ -156,7 +156,7 @@ TEST_P(FastFill, DrawsInBulkWhatNextRandomDrawsOneAtATime)
 }
 
 // On PLAIN the fill is the word-by-word one itself: what that checks is its levels.
-INSTANTIATE_TEST_SUITE_P(EveryPath, FastFill, ::testing::ValuesIn(EVERY_VECTOR_PATH),
+INSTANTIATE_TEST_SUITE_P(EveryPath, BulkFill, ::testing::ValuesIn(EVERY_VECTOR_PATH),
                          VectorPathParamName);
 
 } // namespace

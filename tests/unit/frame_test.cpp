@@ -4,6 +4,7 @@
 #include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
+#include "display/display.h"
 #include "noise/compose.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
@@ -16,8 +17,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 constexpr Pixel565 MARKER = 0xBEEF;
 
 // Every surface starts as MARKER, guards and spare words included.
@@ -104,9 +103,9 @@ TEST_F(FrameComposition, DrawsComeFromTheGeneratorInRowOrder)
     for (auto& word : *table)
         word = static_cast<Pixel565>(fill());
 
-    GuardedSurface surface = MarkedSurface(WIDTH);
+    GuardedSurface surface = MarkedSurface(SCREEN_WIDTH);
     SeedRandom(777);
-    ComposeStatic(surface.Pixels(), WIDTH, *table);
+    ComposeStatic(surface.Pixels(), SCREEN_WIDTH, *table);
     const int indexAfter = g_randomIndex;
 
     SeedRandom(777);
@@ -171,19 +170,19 @@ TEST_F(FrameComposition, SinglePixelSmoothsToTheListedValues)
                 SCOPED_TRACE(testing::Message() << smoothing.name << " pitch " << pitch << " pixel "
                                                 << test.x << "," << test.y);
                 GuardedSurface surface = MarkedSurface(pitch);
-                for (int y = 0; y < HEIGHT; ++y)
-                    for (int x = 0; x < WIDTH; ++x)
+                for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                    for (int x = 0; x < SCREEN_WIDTH; ++x)
                         surface.At(x, y) = 0;
                 surface.At(test.x, test.y) = 0xFFDF;
                 // Words beyond column 319 hold white: read by mistake they would show.
-                for (int y = 0; y < HEIGHT; ++y)
-                    for (int x = WIDTH; x < pitch; ++x)
+                for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                    for (int x = SCREEN_WIDTH; x < pitch; ++x)
                         surface.At(x, y) = 0xFFFF;
 
                 smoothing.smooth(surface.Pixels(), pitch);
 
-                for (int y = 0; y < HEIGHT; ++y)
-                    for (int x = 0; x < WIDTH; ++x)
+                for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                    for (int x = 0; x < SCREEN_WIDTH; ++x)
                     {
                         Pixel565 expected = 0;
                         for (const PixelValue& listed : test.nonZero)
@@ -191,8 +190,8 @@ TEST_F(FrameComposition, SinglePixelSmoothsToTheListedValues)
                                 expected = listed.value;
                         ASSERT_EQ(surface.At(x, y), expected) << "at " << x << "," << y;
                     }
-                for (int y = 0; y < HEIGHT; ++y)
-                    for (int x = WIDTH; x < pitch; ++x)
+                for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                    for (int x = SCREEN_WIDTH; x < pitch; ++x)
                         ASSERT_EQ(surface.At(x, y), 0xFFFF) << "padding written";
             }
 }
@@ -229,11 +228,11 @@ TEST_F(FrameComposition, DarkWordsSmoothToBlack)
     for (const Smoothing& smoothing : SMOOTHINGS)
     {
         SCOPED_TRACE(smoothing.name);
-        GuardedSurface surface = MarkedSurface(WIDTH);
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
+        GuardedSurface surface = MarkedSurface(SCREEN_WIDTH);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
                 surface.At(x, y) = dark[pick() % 3];
-        smoothing.smooth(surface.Pixels(), WIDTH);
+        smoothing.smooth(surface.Pixels(), SCREEN_WIDTH);
         int notBlack = 0;
         for (int y = 1; y <= 238; ++y)
             for (int x = 1; x <= 318; ++x)

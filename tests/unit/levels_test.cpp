@@ -4,6 +4,7 @@
 #include "support/program_fixture.h"
 #include "support/program_state.h"
 
+#include "display/display.h"
 #include "noise/compose.h"
 #include "noise/frame.h"
 #include "noise/levels.h"
@@ -21,8 +22,6 @@
 namespace
 {
 
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 constexpr Pixel565 GUARD = 0xBEEF;
 constexpr Pixel565 WHITE_GREY = 0xFFDF; // grey 31, the brightest table word
 
@@ -31,8 +30,8 @@ constexpr Pixel565 WHITE_GREY = 0xFFDF; // grey 31, the brightest table word
 GuardedSurface ClearedSurface(int pitch, int shift)
 {
     GuardedSurface surface(pitch, shift, GUARD);
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             surface.At(x, y) = 0;
     return surface;
 }
@@ -47,23 +46,23 @@ Pixel565 RandomTableWord(std::mt19937& random)
 
 void FillRing(GuardedSurface& surface, Pixel565 word)
 {
-    for (int x = 0; x < WIDTH; ++x)
-        surface.At(x, 0) = surface.At(x, HEIGHT - 1) = word;
-    for (int y = 0; y < HEIGHT; ++y)
-        surface.At(0, y) = surface.At(WIDTH - 1, y) = word;
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
+        surface.At(x, 0) = surface.At(x, SCREEN_HEIGHT - 1) = word;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        surface.At(0, y) = surface.At(SCREEN_WIDTH - 1, y) = word;
 }
 
 void FillRingWithTableWords(GuardedSurface& surface, std::mt19937& random)
 {
-    for (int x = 0; x < WIDTH; ++x)
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
     {
         surface.At(x, 0) = RandomTableWord(random);
-        surface.At(x, HEIGHT - 1) = RandomTableWord(random);
+        surface.At(x, SCREEN_HEIGHT - 1) = RandomTableWord(random);
     }
-    for (int y = 0; y < HEIGHT; ++y)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
     {
         surface.At(0, y) = RandomTableWord(random);
-        surface.At(WIDTH - 1, y) = RandomTableWord(random);
+        surface.At(SCREEN_WIDTH - 1, y) = RandomTableWord(random);
     }
 }
 
@@ -205,13 +204,13 @@ void ExpectRenderedAsOnWords(const NoiseTable& table)
     // Slices from the start and the end of the table take in its first and last words.
     for (std::uint32_t seed : {9u, 4357u})
     {
-        GuardedSurface words = ClearedSurface(320, 0);
+        GuardedSurface words = ClearedSurface(SCREEN_WIDTH, 0);
         SeedRandom(seed);
         ComposeStatic(words.Pixels(), words.pitch, table);
         SmoothStaticReference(words.Pixels(), words.pitch);
         const GeneratorSnapshot afterWords = GeneratorSnapshot::Now();
 
-        GuardedSurface frame = ClearedSurface(320, 0);
+        GuardedSurface frame = ClearedSurface(SCREEN_WIDTH, 0);
         SeedRandom(seed);
         RenderStatic(frame.Pixels(), frame.pitch, 2);
         EXPECT_EQ(GeneratorSnapshot::Now(), afterWords);
@@ -255,7 +254,7 @@ TEST_P(FrameOnLevels, RendersTablesWithAWordWithoutLevelOnWords)
 // Frames follow each other over one surface, each composed over the last one's result.
 TEST_P(FrameOnLevels, GivesTheWordFramesWordsFrameAfterFrame)
 {
-    GuardedSurface words = ClearedSurface(320, 0);
+    GuardedSurface words = ClearedSurface(SCREEN_WIDTH, 0);
     GuardedSurface levels = words;
     SeedRandom(77);
     for (int frame = 0; frame < 40; ++frame)
@@ -285,13 +284,13 @@ TEST_P(FrameOnLevels, SmoothsTheBrightFixturesAsTheWords)
         for (int x : columns)
         {
             SCOPED_TRACE(testing::Message() << "pixel at x " << x << ", y " << y);
-            GuardedSurface surface = ClearedSurface(320, 0);
+            GuardedSurface surface = ClearedSurface(SCREEN_WIDTH, 0);
             surface.At(x, y) = WHITE_GREY;
             ExpectLevelsSmoothAsWords(surface);
         }
     GuardedSurface white = ClearedSurface(336, 1);
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             white.At(x, y) = WHITE_GREY;
     SCOPED_TRACE("all 0xFFDF");
     ExpectLevelsSmoothAsWords(white);
@@ -314,7 +313,7 @@ TEST_P(FrameOnLevels, TheRingCheckPassesExactlyTheRingsWhoseQuartersAreLevels)
         {
             SCOPED_TRACE(testing::Message() << "ring word 0x" << std::hex << word << std::dec
                                             << " at x " << spot.x << ", y " << spot.y);
-            GuardedSurface surface = ClearedSurface(320, 0);
+            GuardedSurface surface = ClearedSurface(SCREEN_WIDTH, 0);
             FillRing(surface, WHITE_GREY);
             surface.At(spot.x, spot.y) = word;
             const bool hasLevel = WordHasLevel(word);

@@ -4,6 +4,7 @@
 #include "support/guarded_surface.h"
 #include "support/program_fixture.h"
 
+#include "display/display.h"
 #include "noise/compose.h"
 #include "noise/noise_tables.h"
 #include "noise/random.h"
@@ -18,9 +19,6 @@
 
 namespace
 {
-
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 240;
 
 enum class Content
 {
@@ -127,17 +125,17 @@ TEST_P(SmoothPaths, SameWordsForOneBrightPixelAtStripAndGroupEdges)
     for (int y : rows)
         for (int x : columns)
         {
-            GuardedSurface surface(320);
+            GuardedSurface surface(SCREEN_WIDTH);
             surface.At(x, y) = 0xFFFF;
             ExpectSameAsPlain(surface,
                               "pixel at x " + std::to_string(x) + ", y " + std::to_string(y));
         }
     // The ring alone, bright: what the edges of the area read.
-    GuardedSurface ring(320);
-    for (int x = 0; x < WIDTH; ++x)
-        ring.At(x, 0) = ring.At(x, HEIGHT - 1) = 0xFFFF;
-    for (int y = 0; y < HEIGHT; ++y)
-        ring.At(0, y) = ring.At(WIDTH - 1, y) = 0xFFFF;
+    GuardedSurface ring(SCREEN_WIDTH);
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
+        ring.At(x, 0) = ring.At(x, SCREEN_HEIGHT - 1) = 0xFFFF;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        ring.At(0, y) = ring.At(SCREEN_WIDTH - 1, y) = 0xFFFF;
     ExpectSameAsPlain(ring, "bright ring");
 }
 
@@ -148,7 +146,7 @@ TEST_P(SmoothPaths, SameWordsFrameAfterFrameOverAPersistingRing)
     SeedRandom(1700000000u);
     BuildNoiseTables();
     std::mt19937 random(7u);
-    GuardedSurface fast(320);
+    GuardedSurface fast(SCREEN_WIDTH);
     FillSurface(fast, random, Content::ANY_WORD);
     GuardedSurface plain = fast;
     for (int frame = 0; frame < 100; ++frame)

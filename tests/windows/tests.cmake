@@ -1,24 +1,25 @@
 # tvstatic.exe, built with mingw-w64 against the real Windows and DirectDraw 7, run under Wine on
 # private Xvfb screens, and the headless suites built for Windows and run under Wine. Included
 # by tests/CMakeLists.txt; registered only where the cross compiler, Wine and the X tools are
-# there, so that a machine without them still passes.
-find_program(TVSTATIC_MINGW_CXX x86_64-w64-mingw32-g++)
-find_program(TVSTATIC_WINE wine)
-find_program(TVSTATIC_WINESERVER NAMES wineserver wineserver64
+# there, so that a machine without them still passes, and named at configure time where not.
+tvstatic_find_program(TVSTATIC_MINGW_CXX x86_64-w64-mingw32-g++)
+tvstatic_find_program(TVSTATIC_WINE wine)
+tvstatic_find_program(TVSTATIC_WINESERVER NAMES wineserver wineserver64
     PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
-find_program(TVSTATIC_XVFB Xvfb)
-find_program(TVSTATIC_XWD xwd)
-find_program(TVSTATIC_XDOTOOL xdotool)
-find_program(TVSTATIC_XWININFO xwininfo)
+tvstatic_find_program(TVSTATIC_XVFB Xvfb)
+tvstatic_find_program(TVSTATIC_XWD xwd)
+tvstatic_find_program(TVSTATIC_XDOTOOL xdotool)
+tvstatic_find_program(TVSTATIC_XWININFO xwininfo)
 # The icon is made with icotool; the zip's check reads the resources back with wrestool.
-find_program(TVSTATIC_ICOTOOL icotool)
-find_program(TVSTATIC_WRESTOOL wrestool)
-find_program(TVSTATIC_ZIP zip)
-find_program(TVSTATIC_UNZIP unzip)
-find_program(TVSTATIC_XMLLINT xmllint)
+tvstatic_find_program(TVSTATIC_ICOTOOL icotool)
+tvstatic_find_program(TVSTATIC_WRESTOOL wrestool)
+tvstatic_find_program(TVSTATIC_ZIP zip)
+tvstatic_find_program(TVSTATIC_UNZIP unzip)
+tvstatic_find_program(TVSTATIC_XMLLINT xmllint)
 
-if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVFB
-   AND TVSTATIC_XWD AND TVSTATIC_XDOTOOL AND TVSTATIC_XWININFO AND TVSTATIC_ICOTOOL)
+tvstatic_missing_programs(wine_runs_off TVSTATIC_MINGW_CXX TVSTATIC_WINE TVSTATIC_WINESERVER
+    TVSTATIC_XVFB TVSTATIC_XWD TVSTATIC_XDOTOOL TVSTATIC_XWININFO TVSTATIC_ICOTOOL)
+if(NOT wine_runs_off)
     # Compares a screenshot with the same scene rendered on the headless backend.
     add_executable(tvstatic_wine_screen_check ${CMAKE_CURRENT_LIST_DIR}/wine_screen_check.cpp)
     target_link_libraries(tvstatic_wine_screen_check PRIVATE tvstatic_program platform_headless
@@ -47,16 +48,27 @@ if(TVSTATIC_MINGW_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER AND TVSTATIC_XVF
                 ${CMAKE_BINARY_DIR}/windows-zip $<TARGET_FILE:tvstatic_wine_screen_check>
                 ${TVSTATIC_WINESERVER})
         set_tests_properties(windows.zip PROPERTIES LABELS windows TIMEOUT 240 RUN_SERIAL TRUE)
+    else()
+        tvstatic_missing_programs(zip_off TVSTATIC_WRESTOOL TVSTATIC_ZIP TVSTATIC_UNZIP
+            TVSTATIC_XMLLINT)
+        tvstatic_suite_off(windows.zip "${zip_off}")
     endif()
+else()
+    tvstatic_suite_off("windows.wine, windows.zip" "${wine_runs_off}")
 endif()
 
 # The headless unit and program suites built for Windows (GoogleTest needs the POSIX thread
 # model of the cross compiler) and run whole under Wine; no X screen needed.
-find_program(TVSTATIC_MINGW_POSIX_CXX x86_64-w64-mingw32-g++-posix)
-if(TVSTATIC_MINGW_POSIX_CXX AND TVSTATIC_WINE AND TVSTATIC_WINESERVER
-   AND EXISTS /usr/src/googletest/CMakeLists.txt)
+tvstatic_find_program(TVSTATIC_MINGW_POSIX_CXX x86_64-w64-mingw32-g++-posix)
+tvstatic_missing_programs(suites_off TVSTATIC_MINGW_POSIX_CXX TVSTATIC_WINE TVSTATIC_WINESERVER)
+if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    string(JOIN "; " suites_off ${suites_off} "no GoogleTest sources in /usr/src/googletest")
+endif()
+if(NOT suites_off)
     add_test(NAME windows.suites
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_suites_under_wine.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/windows-suites ${TVSTATIC_WINESERVER})
     set_tests_properties(windows.suites PROPERTIES LABELS windows TIMEOUT 400)
+else()
+    tvstatic_suite_off(windows.suites "${suites_off}")
 endif()

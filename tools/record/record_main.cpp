@@ -3,6 +3,7 @@
 #include "clock_schedule.h"
 #include "frame_writers.h"
 #include "record_options.h"
+#include "trace_line.h"
 
 #include "platform/headless/headless.h"
 #include "tuner/timers.h"
@@ -200,16 +201,8 @@ class Recorder
     // The tuner and the clock as this pass's frame left them.
     bool WriteTrace(std::uint32_t pass)
     {
-        const int written = std::fprintf(
-            stdout,
-            "{\"pass\":%u,\"delta\":%u,\"modeFlags\":%u,\"band\":%d,\"receptionLevel\":%d,"
-            "\"receptionStepInterval\":%u,\"sweepPos\":[%u,%u,%u],\"bandLabelVisible\":%s,"
-            "\"statsOffset\":%u,\"blackBodyCount\":%u,\"whiteBodyCount\":%u}\n",
-            pass, g_clock.frameDelta, g_tuner.modeFlags, g_tuner.band, g_tuner.receptionLevel,
-            g_tuner.receptionStepInterval, g_tuner.sweepPos[0], g_tuner.sweepPos[1],
-            g_tuner.sweepPos[2], g_tuner.bandLabelVisible != 0 ? "true" : "false",
-            g_tuner.statsOffset, g_tuner.blackBodyCount, g_tuner.whiteBodyCount);
-        if (written < 0)
+        FormatTraceLine(pass, g_clock, g_tuner, traceLine);
+        if (std::fwrite(traceLine.data(), 1, traceLine.size(), stdout) != traceLine.size())
         {
             frameError = "standard output: cannot write the trace";
             return false;
@@ -223,6 +216,7 @@ class Recorder
     std::uint32_t lastPass = 0;
     bool failed = false;
     std::string frameError;
+    std::string traceLine;
     const bool progressWanted = isatty(STDERR_FILENO) != 0;
     bool progressShown = false;
     std::uint64_t lastPercent = 0;

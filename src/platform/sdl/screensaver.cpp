@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -13,44 +16,26 @@ namespace
 // The X protocol keeps the top three bits of every resource id clear.
 constexpr std::uint32_t MAX_WINDOW_ID = 0x1FFFFFFFu;
 
-int DigitValue(char c, unsigned base)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool ParseWindowId(const char* text, std::uint32_t& id)
 {
     if (text == nullptr)
         return false;
-    unsigned base = 10;
-    const char* digits = text;
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    int base = 10;
+    std::string_view digits(text);
+    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
     {
         base = 16;
-        digits += 2;
+        digits.remove_prefix(2);
     }
-    if (digits[0] == '\0')
-        return false;
+    // from_chars takes no sign into an unsigned value and no prefix of its own, so after ours
+    // only digits of the base are left to accept; it reports a value past 32 bits instead of
+    // wrapping it.
     std::uint32_t value = 0;
-    for (const char* c = digits; *c != '\0'; ++c)
-    {
-        const int digit = DigitValue(*c, base);
-        if (digit < 0)
-            return false;
-        // Checked before the multiplication, so that no value can wrap back into range.
-        if (value > (MAX_WINDOW_ID - static_cast<std::uint32_t>(digit)) / base)
-            return false;
-        value = value * base + static_cast<std::uint32_t>(digit);
-    }
-    if (value == 0)
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (error != std::errc{} || stop != end || value == 0 || value > MAX_WINDOW_ID)
         return false;
     id = value;
     return true;

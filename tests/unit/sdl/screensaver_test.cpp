@@ -40,6 +40,10 @@ TEST(ParseWindowId, AcceptsDecimalAndHexAndRejectsEverythingElse)
         {"42\n", false, 0},
         {"12abc", false, 0},
         {"0x12g", false, 0},
+        {"0x-5", false, 0}, // no sign after the prefix either
+        {"0x+5", false, 0},
+        {"0x 5", false, 0},
+        {"0x0x5", false, 0},
         {"1e3", false, 0},
         {"0x20000000", false, 0}, // a top bit an X id never has
         {"536870912", false, 0},
