@@ -10,7 +10,8 @@
 #   LOG, on a display number it picks itself (-displayfd, so that runs in parallel never race
 #   for one), with -noreset so that settings made while it runs survive its last client going.
 #   Waits until it answers, then exports DISPLAY, unsets WAYLAND_DISPLAY, WAYLAND_SOCKET and
-#   XDG_RUNTIME_DIR, and sets XVFB_PID. Returns 1 if it does not come up. The display comes with a session bus of its own (start_private_session_bus).
+#   XDG_RUNTIME_DIR, and sets XVFB_PID. Returns 1 if it does not come up. The display comes
+#   with a session bus of its own (start_private_session_bus).
 # stop_private_xvfb
 #   Ends that Xvfb and its session bus, if any, and waits for them.
 # start_private_session_bus [COMMAND...]

@@ -135,8 +135,8 @@ dead-both)
         DISPLAY=":$n" timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
         2>"$OUTDIR/$CASE.stderr" || rc=$?
     rm -rf "$RUNTIME_DIR"
-    expect_no_display_line "$rc" \
-        "WAYLAND_DISPLAY=wayland-dead does not answer, and the X display DISPLAY=:$n does not answer"
+    expect_no_display_line "$rc" "WAYLAND_DISPLAY=wayland-dead does not answer, and the X display \
+DISPLAY=:$n does not answer"
     ;;
 wayland-fallback)
     start_xvfb 320x240x16
@@ -148,9 +148,9 @@ wayland-fallback)
     kill -TERM "$PROGRAM_PID"
     expect_program_exit 0
     rm -rf "$RUNTIME_DIR"
-    [[ $(wc -l <"$OUTDIR/$CASE.stderr") -eq 1 ]] &&
-        grep -qxF "tvstatic: the Wayland display WAYLAND_DISPLAY=wayland-dead does not answer; running on X11 (DISPLAY=$DISPLAY) instead" \
-            "$OUTDIR/$CASE.stderr" ||
+    line="tvstatic: the Wayland display WAYLAND_DISPLAY=wayland-dead does not answer"
+    line+="; running on X11 (DISPLAY=$DISPLAY) instead"
+    [[ $(<"$OUTDIR/$CASE.stderr") == "$line" ]] ||
         fail "stderr is not the one line of the fallback: $(cat "$OUTDIR/$CASE.stderr")"
     [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
     ;;

@@ -339,19 +339,24 @@ attached_buffer() {
         fail "a buffer of ${BASH_REMATCH[2]}x${BASH_REMATCH[3]} for an output of ${width}x$height"
     [[ ${BASH_REMATCH[4]} == $((width * 4)) && ${BASH_REMATCH[5]} == 1 ]] ||
         fail "stride ${BASH_REMATCH[4]}, format ${BASH_REMATCH[5]}: not XRGB8888 rows"
-    [[ $(grep -o 'set_buffer_scale([0-9]*)' "$STEM.stderr" | tail -n 1) == "set_buffer_scale($scale)" ]] ||
-        fail "the buffer's scale is not $scale"
+    local told
+    told=$(grep -o 'set_buffer_scale([0-9]*)' "$STEM.stderr" | tail -n 1)
+    [[ $told == "set_buffer_scale($scale)" ]] || fail "the buffer's scale is not $scale: $told"
     # After the first commit of each buffer only the picture is damaged: the whole multiple,
     # centred. That is the damage right after the attach; SDL's own frame callbacks add the
     # whole surface's at other times.
-    expected="damage_buffer($(((width - 320 * multiple) / 2)), $(((height - 240 * multiple) / 2)), $((320 * multiple)), $((240 * multiple)))"
+    expected="damage_buffer($(((width - 320 * multiple) / 2)), $(((height - 240 * multiple) / 2))"
+    expected+=", $((320 * multiple)), $((240 * multiple)))"
     damage=$(awk '/attach\(wl_buffer@/ { attached = 1; next }
-        attached && match($0, /damage_buffer\([0-9, ]*\)/) { last = substr($0, RSTART, RLENGTH); attached = 0 }
+        attached && match($0, /damage_buffer\([0-9, ]*\)/) {
+            last = substr($0, RSTART, RLENGTH)
+            attached = 0
+        }
         END { print last }' "$STEM.stderr")
     [[ $damage == "$expected" ]] || fail "the damage of the last commit is $damage, not $expected"
     for fd in /proc/"$PROGRAM_PID"/fd/*; do
-        [[ $(readlink "$fd") == /memfd:tvstatic-frames* && $(stat -L -c %s "$fd") == "$pool_size" ]] &&
-            memory=$fd
+        [[ $(readlink "$fd") == /memfd:tvstatic-frames* ]] &&
+            [[ $(stat -L -c %s "$fd") == "$pool_size" ]] && memory=$fd
     done
     [[ -n $memory ]] || fail "no shared memory of $pool_size bytes among its files"
     dd if="$memory" of="$RUN_DIR/shot.bgra" bs=1M iflag=skip_bytes,count_bytes skip="$offset" \
@@ -381,8 +386,9 @@ take_picture() {
         attached_buffer "$@"
     else
         screenshot "$1"
-        if [[ $COMPOSITOR == kwin_wayland && "$SHOT_WIDTH $SHOT_HEIGHT" != "$2 $3" ]]; then
-            fail "kwin's screen is ${SHOT_WIDTH}x$SHOT_HEIGHT, not ${2}x$3"
+        if [[ $COMPOSITOR == kwin_wayland && "$SHOT_WIDTH $SHOT_HEIGHT $SHOT_SCALE" != "$2 $3 $4.0" ]]
+        then
+            fail "kwin's screen is ${SHOT_WIDTH}x$SHOT_HEIGHT at scale $SHOT_SCALE, not ${2}x$3 at $4"
         fi
     fi
 }
@@ -424,7 +430,8 @@ measure() {
     fi
     awk -v name="$NAME" -v shown="$shown" -v ticks=$((ticks1 - ticks0)) \
         -v hz="$(getconf CLK_TCK)" -v ns=$((end - start)) \
-        'BEGIN { printf "%s: %s: %.1f %% of one core\n", name, shown, ticks / hz / (ns / 1e9) * 100 }'
+        'BEGIN { printf "%s: %s: %.1f %% of one core\n", name, shown,
+            ticks / hz / (ns / 1e9) * 100 }'
 }
 
 wait_for_exit() {
@@ -463,7 +470,8 @@ run_size_case() {
     start_program "$@"
     wait_for_window
     check_native
-    shown="${COMPOSITOR%_wayland} ${mode} at scale $scale, picture $((320 * (width / 320 < height / 240 ? width / 320 : height / 240))) wide"
+    local multiple=$(((width / 320) < (height / 240) ? width / 320 : height / 240))
+    shown="${COMPOSITOR%_wayland} $mode at scale $scale, picture $((320 * multiple)) wide"
     [[ $COMPOSITOR == mutter ]] && shown+=", with Wayland's debug lines"
     measure "$path" "$shown"
     check_picture "${CASE//[@]/-at-}" "$width" "$height" "$scale"
