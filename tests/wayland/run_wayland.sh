@@ -18,6 +18,7 @@
 #   escape         sway, Escape ends it with 0
 #   sigterm        sway, SIGTERM ends it with 0
 #   kwin-WxH@S     kwin's virtual backend, W x H device pixels at scale S; ends with SIGTERM
+#   gl-kwin-WxH@S  the same through SDL's renderer, as gl-WxH@S
 #   mutter-WxH@S   mutter's headless backend, the same
 #
 # Natively neither kwin nor mutter offers a virtual keyboard here, so Escape is sent on sway
@@ -41,7 +42,7 @@ mkdir -p "$OUTDIR"
 SECONDS_MEASURED=3
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-case $CASE in
+case ${CASE#gl-} in
 kwin-*) COMPOSITOR=kwin_wayland ;;
 mutter-*) COMPOSITOR=mutter ;;
 *) COMPOSITOR=sway ;;
@@ -480,6 +481,9 @@ run_size_case() {
 }
 
 case $CASE in
+gl-kwin-*)
+    run_size_case "${CASE#gl-kwin-}" renderer TVSTATIC_PROBE_GL_NAME="Probe GPU"
+    ;;
 gl-*)
     run_size_case "${CASE#gl-}" renderer TVSTATIC_PROBE_GL_NAME="Probe GPU"
     ;;

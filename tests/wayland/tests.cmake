@@ -5,8 +5,8 @@
 # that is not installed or cannot start here skips its cases with the reason.
 if(TARGET tvstatic AND TARGET tvstatic_present_probe AND TARGET tvstatic_frame_check)
     foreach(case 1024x768@1 1024x768@2 1920x1080@1 1920x1080@2 gl-1024x768@2 gl-1920x1080@1
-            resize escape sigterm kwin-1024x768@1 kwin-2048x1536@2 mutter-1024x768@1
-            mutter-2048x1536@2)
+            resize escape sigterm kwin-1024x768@1 kwin-2048x1536@2 gl-kwin-2048x1536@2
+            mutter-1024x768@1 mutter-2048x1536@2)
         string(REPLACE "@" "-at-" name ${case})
         add_test(NAME wayland.${name}
             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_wayland.sh ${case}
