@@ -26,8 +26,11 @@ TEST_PACKAGES=(
     # the screen saver daemons, for the runs under them; a session bus of each test's own, and
     # the settings tool mate-screensaver is set up with
     xscreensaver mate-screensaver dbus-daemon dbus-bin libglib2.0-bin
-    # native Wayland runs: a headless compositor, its screenshots and keys
-    sway grim wtype
+    # native Wayland runs on three headless compositors, each with XWayland beside it: sway with
+    # its screenshots and keys, kwin (its virtual backend is part of kwin-wayland) and mutter,
+    # asked for screenshots and scales over D-Bus from python3-dbus; ss (iproute2) tells where
+    # the program's connections lead
+    sway grim wtype mutter kwin-wayland xwayland python3-dbus iproute2
     # the recorder's image and video outputs, and their checks
     libpng-dev libgif-dev ffmpeg
     # clang with its sanitizer and fuzzer runtimes; the lint test's clang-format and clang-tidy

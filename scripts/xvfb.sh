@@ -9,8 +9,9 @@
 #   Starts Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH) and any further ARGUMENTs, its messages in
 #   LOG, on a display number it picks itself (-displayfd, so that runs in parallel never race
 #   for one), with -noreset so that settings made while it runs survive its last client going.
-#   Waits until it answers, then exports DISPLAY and sets XVFB_PID. Returns 1 if it does not
-#   come up. The display comes with a session bus of its own (start_private_session_bus).
+#   Waits until it answers, then exports DISPLAY, unsets WAYLAND_DISPLAY, WAYLAND_SOCKET and
+#   XDG_RUNTIME_DIR, and sets XVFB_PID. Returns 1 if it does not come up. The display comes
+#   with a session bus of its own (start_private_session_bus).
 # stop_private_xvfb
 #   Ends that Xvfb and its session bus, if any, and waits for them.
 # start_private_session_bus [COMMAND...]
@@ -120,6 +121,9 @@ start_private_xvfb() {
         sleep 0.05
     done
     export DISPLAY=":$(<"$numberFile")"
+    # What the run starts belongs on this display: tvstatic takes a Wayland display first, so a
+    # desktop's (named, or the default socket in the runtime folder) is put out of its reach.
+    unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_RUNTIME_DIR
     rm -f "$numberFile"
     start_private_session_bus || {
         stop_private_xvfb

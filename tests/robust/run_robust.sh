@@ -10,8 +10,12 @@
 #   no-display        neither DISPLAY nor WAYLAND_DISPLAY is set
 #   unused-display    DISPLAY names a display number no server listens on
 #   bad-driver        SDL_VIDEODRIVER names no driver, with a working display at hand
-# The last three must print exactly one line, "tvstatic: cannot open a display: ...", on
-# stderr, that names the cause, nothing on stdout, and exit with code 1.
+#   dead-wayland      WAYLAND_DISPLAY names a socket no compositor listens on, DISPLAY unset
+#   dead-both         that, and DISPLAY names a display number no server listens on
+# Those must print exactly one line, "tvstatic: cannot open a display: ...", on stderr, that
+# names the cause, nothing on stdout, and exit with code 1.
+#   wayland-fallback  the dead Wayland display beside a private Xvfb: it runs on the Xvfb,
+#                     with exactly one line on stderr that says why, and SIGTERM ends it with 0
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
@@ -37,6 +41,14 @@ unused_display() {
         return
     done
     fail "no unused display number"
+}
+
+# A private runtime folder whose socket wayland-dead has no compositor behind it: connecting
+# to it is refused, as to one left behind by a compositor that died.
+dead_wayland_socket() {
+    RUNTIME_DIR=$(mktemp -d)
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+        "$RUNTIME_DIR/wayland-dead" || fail "cannot make a socket"
 }
 
 group_members() {
@@ -105,6 +117,42 @@ unused-display)
     env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" timeout 10 "$TVSTATIC" \
         >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" || rc=$?
     expect_no_display_line "$rc" "DISPLAY=:$n does not answer"
+    ;;
+dead-wayland)
+    rc=0
+    dead_wayland_socket
+    env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$RUNTIME_DIR" WAYLAND_DISPLAY=wayland-dead \
+        timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" || rc=$?
+    rm -rf "$RUNTIME_DIR"
+    expect_no_display_line "$rc" \
+        'the Wayland display WAYLAND_DISPLAY=wayland-dead does not answer, and DISPLAY is not set'
+    ;;
+dead-both)
+    rc=0
+    dead_wayland_socket
+    n=$(unused_display)
+    env -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$RUNTIME_DIR" WAYLAND_DISPLAY=wayland-dead \
+        DISPLAY=":$n" timeout 10 "$TVSTATIC" >"$OUTDIR/$CASE.stdout" \
+        2>"$OUTDIR/$CASE.stderr" || rc=$?
+    rm -rf "$RUNTIME_DIR"
+    expect_no_display_line "$rc" "WAYLAND_DISPLAY=wayland-dead does not answer, and the X display \
+DISPLAY=:$n does not answer"
+    ;;
+wayland-fallback)
+    start_xvfb 320x240x16
+    dead_wayland_socket
+    XDG_RUNTIME_DIR="$RUNTIME_DIR" WAYLAND_DISPLAY=wayland-dead "$TVSTATIC" \
+        >"$OUTDIR/$CASE.stdout" 2>"$OUTDIR/$CASE.stderr" &
+    PROGRAM_PID=$!
+    wait_for_program_window >/dev/null
+    kill -TERM "$PROGRAM_PID"
+    expect_program_exit 0
+    rm -rf "$RUNTIME_DIR"
+    line="tvstatic: the Wayland display WAYLAND_DISPLAY=wayland-dead does not answer"
+    line+="; running on X11 (DISPLAY=$DISPLAY) instead"
+    [[ $(<"$OUTDIR/$CASE.stderr") == "$line" ]] ||
+        fail "stderr is not the one line of the fallback: $(cat "$OUTDIR/$CASE.stderr")"
+    [[ ! -s $OUTDIR/$CASE.stdout ]] || fail "wrote to stdout"
     ;;
 bad-driver)
     start_xvfb 320x240x16

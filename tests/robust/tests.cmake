@@ -1,7 +1,8 @@
 # Stopping tvstatic with SIGINT and SIGTERM, and starting it without a usable display (label
 # e2e, on a private Xvfb); the recorder's bad outputs and signals (label record).
 if(TARGET tvstatic)
-    foreach(case sigint sigterm no-display unused-display bad-driver)
+    foreach(case sigint sigterm no-display unused-display bad-driver dead-wayland dead-both
+            wayland-fallback)
         add_test(NAME robust.${case}
             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_robust.sh ${case} $<TARGET_FILE:tvstatic>
                 ${CMAKE_BINARY_DIR}/robust)

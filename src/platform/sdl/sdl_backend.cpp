@@ -8,6 +8,7 @@
 #include "platform/present_core.h"
 #include "platform/stand_in.h"
 #include "screensaver.h"
+#include "video_driver.h"
 #include "wayland_present.h"
 #include "window_surface.h"
 #include "x11_host.h"
@@ -67,25 +68,6 @@ struct SdlDisplay
 
 SdlDisplay s_display;
 
-bool IsSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
-// Only real displays: left to itself SDL falls back to its invisible offscreen driver when no
-// display can be reached, and the program would seem to run. An SDL_VIDEODRIVER variable in
-// the environment still wins over this hint, which lets a user pick any driver on purpose.
-void RestrictVideoDrivers()
-{
-#if defined(__linux__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
-    // Without a runtime folder or a socket name the Wayland library cannot connect anyway, and
-    // trying it prints a complaint of its own next to our one-line reason.
-    const bool waylandPossible = IsSet("WAYLAND_DISPLAY") || IsSet("XDG_RUNTIME_DIR");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandPossible ? "x11,wayland" : "x11");
-#endif
-}
-
 // SDL's own text first, then ours: SDL's alone is terse ("x11 not available").
 std::string Reason(const char* what)
 {
@@ -93,35 +75,6 @@ std::string Reason(const char* what)
     if (detail == nullptr || detail[0] == '\0')
         return what;
     return std::string(detail) + " (" + what + ")";
-}
-
-// Why SDL_Init found no display, in the user's terms: a driver asked for by name that this SDL
-// does not have, one that it has but that could not start, an X display that does not answer,
-// or no display named at all.
-std::string NoDisplayReason()
-{
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked != nullptr && asked[0] != '\0')
-    {
-        // SDL reads the variable as a comma-separated list of names, in any case.
-        const std::string list = std::string(",") + asked + ",";
-        std::string known;
-        bool found = false;
-        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-        {
-            const std::string driver = SDL_GetVideoDriver(i);
-            known += (known.empty() ? "" : ", ") + driver;
-            found = found || SDL_strcasestr(list.c_str(), ("," + driver + ",").c_str()) != nullptr;
-        }
-        const std::string what = "SDL_VIDEODRIVER=" + std::string(asked);
-        return Reason(found ? ("the video driver " + what + " names could not start").c_str()
-                            : (what + " names no video driver; this SDL has " + known).c_str());
-    }
-    if (IsSet("DISPLAY"))
-        return Reason(("no X11 or Wayland display could be reached; the X display DISPLAY=" +
-                       std::string(std::getenv("DISPLAY")) + " does not answer")
-                          .c_str());
-    return Reason("no X11 or Wayland display could be reached; is DISPLAY set?");
 }
 
 std::uint32_t Microseconds()
@@ -186,13 +139,11 @@ SDL_Window* CreateOwnWindow()
 
 bool OpenWindow(bool foreign, std::uint32_t screensaverWindow, std::string& error)
 {
-    RestrictVideoDrivers();
     // Nearest-neighbour scaling, so that the static stays made of crisp square specks.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     PreferPlainWindowSurfaces();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo(foreign, error))
     {
-        error = NoDisplayReason();
         SDL_Quit();
         return false;
     }
