@@ -1,15 +1,15 @@
-// The picture in a window, on Windows: where it goes, how it is drawn, the pacing of the
-// present, and the screen saver's ways of ending.
-#include "platform/window_screen.h"
+// The picture in a window, on Windows: where it goes, how it is drawn, and the screen saver's
+// ways of ending.
+#include "platform/windows/window_screen.h"
 
 #include "platform/present_core.h"
-#include "platform/windows/mode_format_device.h"
 #include "platform/windows/picture_drawing.h"
 #include "platform/windows/screen_saver_mode.h"
 
 #include <dwmapi.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -28,30 +28,47 @@ HWND s_previewHost = nullptr;
 HWND s_window = nullptr;
 WNDPROC s_programProcedure = nullptr;
 
-// One picture per monitor the window covers, in the window's client coordinates.
+// One area per monitor the window covers, in the window's client coordinates, with the place
+// the fit gives the picture on it and the place it is drawn at now (the same, but for the
+// full-screen saver's drift).
+struct MonitorPicture
+{
+    RECT area;
+    PictureRect fit;
+    RECT shown;
+};
+
 constexpr int MOST_MONITORS = 16;
-std::array<RECT, MOST_MONITORS> s_pictures{};
-int s_pictureCount = 0;
+std::array<MonitorPicture, MOST_MONITORS> s_monitors{};
+int s_monitorCount = 0;
+ULONGLONG s_driftStart = 0;
 
 // The screen saver ends on a move of the pointer farther than this from where it was first seen.
 constexpr LONG POINTER_SLACK = 4;
 bool s_pointerSeen = false;
 POINT s_pointerStart{};
 
-RECT PictureIn(const RECT& area, LONG originX, LONG originY)
+RECT PlacedAt(const RECT& area, const PictureRect& picture)
 {
-    const PictureRect fit = FitPicture(area.right - area.left, area.bottom - area.top);
-    const LONG left = area.left - originX + fit.x;
-    const LONG top = area.top - originY + fit.y;
-    return {left, top, left + fit.width, top + fit.height};
+    return {area.left + picture.x, area.top + picture.y, area.left + picture.x + picture.width,
+            area.top + picture.y + picture.height};
 }
 
-BOOL CALLBACK AddMonitorPicture(HMONITOR, HDC, LPRECT monitor, LPARAM virtualScreen)
+// `area` in screen coordinates, the window's client area starting at `origin`.
+void AddMonitor(const RECT& area, POINT origin)
 {
-    const RECT& origin = *reinterpret_cast<const RECT*>(virtualScreen);
-    if (s_pictureCount < MOST_MONITORS)
-        s_pictures[static_cast<std::size_t>(s_pictureCount++)] =
-            PictureIn(*monitor, origin.left, origin.top);
+    if (s_monitorCount == MOST_MONITORS)
+        return;
+    MonitorPicture& monitor = s_monitors[static_cast<std::size_t>(s_monitorCount++)];
+    monitor.area = {area.left - origin.x, area.top - origin.y, area.right - origin.x,
+                    area.bottom - origin.y};
+    monitor.fit = FitPicture(area.right - area.left, area.bottom - area.top);
+    monitor.shown = PlacedAt(monitor.area, monitor.fit);
+}
+
+BOOL CALLBACK AddEachMonitor(HMONITOR, HDC, LPRECT area, LPARAM origin)
+{
+    AddMonitor(*area, *reinterpret_cast<const POINT*>(origin));
     return TRUE;
 }
 
@@ -61,19 +78,19 @@ bool CoverWithWindow(HWND window, const RECT& area)
                         area.bottom - area.top, SWP_SHOWWINDOW) != FALSE;
 }
 
-// The monitor the window is on, whole; the picture centred on it.
+// The monitor the window is on, whole.
 bool PlaceOverMonitor(HWND window)
 {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (!GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
         return false;
-    s_pictures[0] = PictureIn(monitor.rcMonitor, monitor.rcMonitor.left, monitor.rcMonitor.top);
-    s_pictureCount = 1;
+    s_monitorCount = 0;
+    AddMonitor(monitor.rcMonitor, {monitor.rcMonitor.left, monitor.rcMonitor.top});
     return CoverWithWindow(window, monitor.rcMonitor);
 }
 
-// Every monitor, each with the picture centred on it: a screen saver covers them all, and the
+// Every monitor, each with a picture of its own: a screen saver covers them all, and the
 // picture costs little to draw a few times.
 bool PlaceOverEveryMonitor(HWND window)
 {
@@ -81,21 +98,84 @@ bool PlaceOverEveryMonitor(HWND window)
         GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    s_pictureCount = 0;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitorPicture,
-                        reinterpret_cast<LPARAM>(&virtualScreen));
-    return s_pictureCount > 0 && CoverWithWindow(window, virtualScreen);
+    const POINT origin = {virtualScreen.left, virtualScreen.top};
+    s_monitorCount = 0;
+    EnumDisplayMonitors(nullptr, nullptr, AddEachMonitor, reinterpret_cast<LPARAM>(&origin));
+    s_driftStart = GetTickCount64();
+    return s_monitorCount > 0 && CoverWithWindow(window, virtualScreen);
 }
 
-// The preview stays as CreatePreviewWindow made it: the host's client area.
+// The program made its window a maximized popup with the cursor hidden: for the preview it
+// becomes a child covering the host's client area, and the cursor, which a child of another
+// process's window shares with that process, is shown again.
 bool PlaceInHost(HWND window)
 {
     RECT client{};
-    if (!GetClientRect(window, &client))
+    if (!GetClientRect(s_previewHost, &client))
         return false;
-    s_pictures[0] = PictureIn(client, 0, 0);
-    s_pictureCount = 1;
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+    if (SetParent(window, s_previewHost) == nullptr ||
+        !SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
+                      SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW))
+        return false;
+    ShowCursor(TRUE);
+    s_monitorCount = 0;
+    AddMonitor(client, {0, 0});
     return true;
+}
+
+// Each monitor's picture moved along the drift, which has the monitor's size.
+void DriftPictures()
+{
+    const ULONGLONG elapsed = GetTickCount64() - s_driftStart;
+    for (int i = 0; i < s_monitorCount; ++i)
+    {
+        MonitorPicture& monitor = s_monitors[static_cast<std::size_t>(i)];
+        const int width = monitor.area.right - monitor.area.left;
+        const int height = monitor.area.bottom - monitor.area.top;
+        // The drift closes its path: taken within one lap, the milliseconds never wrap.
+        const ULONGLONG lap =
+            ULONGLONG{DRIFT_STEP_MILLISECONDS} * DriftPeriodSteps(DriftRadius(width, height));
+        const auto inLap = static_cast<std::uint32_t>(elapsed % lap);
+        monitor.shown =
+            PlacedAt(monitor.area, MovePicture(monitor.fit, DriftAfter(inLap, width, height)));
+    }
+}
+
+// The part of the picture its monitor shows: where the drift takes it past a narrow margin,
+// the outer edge is cut.
+RECT VisiblePart(const MonitorPicture& monitor)
+{
+    RECT visible{};
+    IntersectRect(&visible, &monitor.shown, &monitor.area);
+    return visible;
+}
+
+// Black wherever no picture is: the margins, the strip a drift step uncovers, and the gaps
+// between monitors.
+void PaintAroundPictures(HDC dc)
+{
+    RECT client{};
+    GetClientRect(s_window, &client);
+    const int saved = SaveDC(dc);
+    for (int i = 0; i < s_monitorCount; ++i)
+    {
+        const RECT picture = VisiblePart(s_monitors[static_cast<std::size_t>(i)]);
+        ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
+    }
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
+}
+
+// Clipped to the monitor, so that a picture moved past its edge never reaches the next one.
+void DrawOnMonitor(HDC dc, const std::uint16_t* pixels, int pitchBytes,
+                   const MonitorPicture& monitor)
+{
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, monitor.area.left, monitor.area.top, monitor.area.right,
+                      monitor.area.bottom);
+    DrawPicture(dc, pixels, pitchBytes, monitor.shown);
+    RestoreDC(dc, saved);
 }
 
 bool IsButtonDown(UINT message)
@@ -184,56 +264,6 @@ bool PlaceWindow(HWND window)
     return PlaceOverMonitor(window);
 }
 
-// Black wherever no picture is: the bars beside the pictures and the gaps between monitors.
-void PaintAroundPictures(HDC dc)
-{
-    RECT client{};
-    GetClientRect(s_window, &client);
-    const int saved = SaveDC(dc);
-    for (int i = 0; i < s_pictureCount; ++i)
-    {
-        const RECT& picture = s_pictures[static_cast<std::size_t>(i)];
-        ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
-    }
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RestoreDC(dc, saved);
-}
-
-// The pacing's clock and the display's refresh period in its ticks.
-LONGLONG s_ticksPerSecond = 0;
-LONGLONG s_period = 0;
-LONGLONG s_previousPresent = 0;
-LONGLONG s_nextPresent = 0;
-
-LONGLONG Now()
-{
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-// The refresh rate of the display as it is now (in the exclusive mode: the mode's); 60 where
-// the driver says only "its default" (0 or 1).
-LONGLONG RefreshPeriod()
-{
-    DEVMODEA mode{};
-    mode.dmSize = sizeof(mode);
-    DWORD hertz = 60;
-    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
-        hertz = mode.dmDisplayFrequency;
-    return s_ticksPerSecond / hertz;
-}
-
-// Sleeps until `deadline`, rounded up to whole milliseconds (the process asked for a 1 ms timer
-// period at start, so Sleep keeps to about that).
-void SleepUntil(LONGLONG deadline)
-{
-    const LONGLONG left = deadline - Now();
-    if (left <= 0)
-        return;
-    Sleep(static_cast<DWORD>((left * 1000 + s_ticksPerSecond - 1) / s_ticksPerSecond));
-}
-
 } // namespace
 
 void RunAsFullScreenSaver()
@@ -252,32 +282,12 @@ bool DisplayModeMayChange()
     return s_role == Role::PROGRAM;
 }
 
-HWND PreviewHost()
+bool OpenWindowScreen(HWND window)
 {
-    return s_previewHost;
-}
-
-HWND CreatePreviewWindow(HWND host, const char* className, const char* title, HINSTANCE instance)
-{
-    RECT client{};
-    if (!GetClientRect(host, &client))
-        return nullptr;
-    return CreateWindowExA(0, className, title, WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                           client.bottom, host, nullptr, instance, nullptr);
-}
-
-bool OpenWindowScreen(HWND window, IDirectDraw7*& device)
-{
-    if (window == nullptr || FAILED(device->SetCooperativeLevel(window, DDSCL_NORMAL)))
+    if (window == nullptr)
         return false;
     s_window = window;
-    if (!PlaceWindow(window))
-        return false;
-    IDirectDraw7* wrapped = WrapInModeFormat(device);
-    if (wrapped == nullptr)
-        return false;
-    device = wrapped;
-    return true;
+    return PlaceWindow(window);
 }
 
 void PresentInWindow(IDirectDrawSurface7* picture)
@@ -288,41 +298,16 @@ void PresentInWindow(IDirectDrawSurface7* picture)
         return;
     if (HDC dc = GetDC(s_window); dc != nullptr)
     {
+        if (s_role == Role::FULL_SCREEN_SAVER)
+            DriftPictures();
         PaintAroundPictures(dc);
-        for (int i = 0; i < s_pictureCount; ++i)
-            DrawPicture(dc, static_cast<const std::uint16_t*>(locked.lpSurface), locked.lPitch,
-                        s_pictures[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < s_monitorCount; ++i)
+            DrawOnMonitor(dc, static_cast<const std::uint16_t*>(locked.lpSurface), locked.lPitch,
+                          s_monitors[static_cast<std::size_t>(i)]);
         ReleaseDC(s_window, dc);
     }
     picture->Unlock(nullptr);
     // Where the desktop is composed, this waits for its next frame: once a refresh. Elsewhere
-    // it comes back at once, and WaitOutRefreshPeriod keeps the pace.
+    // it comes back at once, and the primary's pacing keeps the pace.
     DwmFlush();
-}
-
-void WaitOutRefreshPeriod()
-{
-    if (s_period == 0)
-    {
-        LARGE_INTEGER frequency{};
-        QueryPerformanceFrequency(&frequency);
-        s_ticksPerSecond = frequency.QuadPart;
-        s_period = RefreshPeriod();
-    }
-    const LONGLONG now = Now();
-    // A present that waited for the display (or a slow frame) took most of a period: the
-    // display keeps the pace, and nothing is added.
-    if (now - s_previousPresent >= s_period * 3 / 4)
-    {
-        s_previousPresent = now;
-        s_nextPresent = now + s_period;
-        return;
-    }
-    // The next present is due one period after the last one was: the deadlines, not the
-    // wake-ups, step by whole periods, so the rate holds however late Sleep wakes.
-    if (s_nextPresent < now)
-        s_nextPresent = now;
-    SleepUntil(s_nextPresent);
-    s_previousPresent = Now();
-    s_nextPresent += s_period;
 }
