@@ -105,18 +105,29 @@ bool PlaceOverEveryMonitor(HWND window)
     return s_monitorCount > 0 && CoverWithWindow(window, virtualScreen);
 }
 
-// The program made its window a maximized popup with the cursor hidden: for the preview it
-// becomes a child covering the host's client area, and the cursor, which a child of another
-// process's window shares with that process, is shown again.
-bool PlaceInHost(HWND window)
+// The program's popup as a child covering the host's client area.
+bool MoveIntoHost(HWND window)
 {
     RECT client{};
     if (!GetClientRect(s_previewHost, &client))
         return false;
-    SetWindowLongPtrA(window, GWL_STYLE, WS_CHILD | WS_VISIBLE);
-    if (SetParent(window, s_previewHost) == nullptr ||
-        !SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
-                      SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW))
+    // Visible only if it was: made visible before it is the host's, it would show at the
+    // popup's size over the whole screen.
+    const LONG_PTR visible = GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CHILD | visible);
+    return SetParent(window, s_previewHost) != nullptr &&
+           SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
+                        SWP_NOZORDER | SWP_FRAMECHANGED) != FALSE;
+}
+
+// The preview's picture fills the host's client area. The program hid the cursor, which a
+// child of another process's window shares with that process: it is shown again.
+bool PlaceInHost(HWND window)
+{
+    if (GetParent(window) != s_previewHost && !MoveIntoHost(window))
+        return false;
+    RECT client{};
+    if (!GetClientRect(window, &client))
         return false;
     ShowCursor(TRUE);
     s_monitorCount = 0;
@@ -234,13 +245,18 @@ LRESULT CALLBACK FullScreenSaverProcedure(HWND window, UINT message, WPARAM wPar
     return CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
 }
 
-// Ahead of the program's window procedure in the preview: keys and the mouse belong to the
+// Ahead of the program's window procedure in the preview, from the window's creation on: the
+// popup becomes the host's child as it is created, before the program shows it maximized, so
+// that nothing of the preview ever shows outside the host. Keys and the mouse belong to the
 // Control Panel, not to the program's key commands.
 LRESULT CALLBACK PreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (IsKeyDown(message) || message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_CHAR)
         return DefWindowProcA(window, message, wParam, lParam);
-    return CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
+    const LRESULT result = CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
+    if (message == WM_CREATE && result == 0)
+        MoveIntoHost(window);
+    return result;
 }
 
 bool PutProcedureAhead(HWND window, WNDPROC procedure)
@@ -250,6 +266,28 @@ bool PutProcedureAhead(HWND window, WNDPROC procedure)
     return s_programProcedure != nullptr;
 }
 
+// Watches for the program's window being made, for the preview: the first of this thread's
+// windows whose module is the program's (the system may make windows of its own meanwhile).
+HHOOK s_creationHook = nullptr;
+
+bool IsProgramsWindow(LPARAM creation)
+{
+    const CREATESTRUCTA* window = reinterpret_cast<const CBT_CREATEWNDA*>(creation)->lpcs;
+    return window != nullptr && window->hInstance == GetModuleHandleA(nullptr);
+}
+
+LRESULT CALLBACK CatchPreviewWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && s_creationHook != nullptr && IsProgramsWindow(lParam))
+    {
+        PutProcedureAhead(reinterpret_cast<HWND>(wParam), PreviewProcedure);
+        UnhookWindowsHookEx(s_creationHook);
+        s_creationHook = nullptr;
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 bool PlaceWindow(HWND window)
 {
     switch (s_role)
@@ -257,7 +295,9 @@ bool PlaceWindow(HWND window)
     case Role::FULL_SCREEN_SAVER:
         return PlaceOverEveryMonitor(window) && PutProcedureAhead(window, FullScreenSaverProcedure);
     case Role::PREVIEW:
-        return PlaceInHost(window) && PutProcedureAhead(window, PreviewProcedure);
+        // Where the window could not be caught as it was made, it is moved into the host now.
+        return (s_programProcedure != nullptr || PutProcedureAhead(window, PreviewProcedure)) &&
+               PlaceInHost(window);
     case Role::PROGRAM:
         break;
     }
@@ -275,6 +315,7 @@ void RunAsPreview(HWND host)
 {
     s_role = Role::PREVIEW;
     s_previewHost = host;
+    s_creationHook = SetWindowsHookExA(WH_CBT, CatchPreviewWindow, nullptr, GetCurrentThreadId());
 }
 
 bool DisplayModeMayChange()
