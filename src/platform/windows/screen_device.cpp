@@ -72,10 +72,11 @@ class ScreenDevice final : public IDirectDraw7
             result = inner->SetDisplayMode(width, height, bitsPerPixel, refreshRate, flags);
             if (SUCCEEDED(result))
                 return result;
-            // The exclusive level keeps the window from being drawn in by GDI.
+            // Back to the normal level, at which GDI may draw into the window.
             if (FAILED(inner->SetCooperativeLevel(screenWindow, DDSCL_NORMAL)))
                 return result;
         }
+        // The window shows pictures of 5-6-5 words alone.
         if (bitsPerPixel != 16 || !OpenWindowScreen(screenWindow))
             return result;
         inWindow = true;

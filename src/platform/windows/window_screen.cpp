@@ -24,6 +24,8 @@ enum class Role
 
 Role s_role = Role::PROGRAM;
 HWND s_previewHost = nullptr;
+// Set once the program's window is the preview host's child.
+bool s_inHost = false;
 
 HWND s_window = nullptr;
 WNDPROC s_programProcedure = nullptr;
@@ -115,16 +117,17 @@ bool MoveIntoHost(HWND window)
     // popup's size over the whole screen.
     const LONG_PTR visible = GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongPtrA(window, GWL_STYLE, WS_CHILD | visible);
-    return SetParent(window, s_previewHost) != nullptr &&
-           SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
-                        SWP_NOZORDER | SWP_FRAMECHANGED) != FALSE;
+    s_inHost = SetParent(window, s_previewHost) != nullptr &&
+               SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
+                            SWP_NOZORDER | SWP_FRAMECHANGED) != FALSE;
+    return s_inHost;
 }
 
 // The preview's picture fills the host's client area. The program hid the cursor, which a
 // child of another process's window shares with that process: it is shown again.
 bool PlaceInHost(HWND window)
 {
-    if (GetParent(window) != s_previewHost && !MoveIntoHost(window))
+    if (!s_inHost && !MoveIntoHost(window))
         return false;
     RECT client{};
     if (!GetClientRect(window, &client))
