@@ -1,9 +1,9 @@
 // Plays the Control Panel for tvstatic.scr's preview: makes a window, starts the saver with
 // `/p <its handle>`, waits for the saver's child window in it, watching that no window of the
 // saver's shows outside it meanwhile, and checks that it belongs to the saver, is a child,
-// covers the host's client area and leaves the host's cursor shown (the program hides its own,
-// and a child shares it with its host); then destroys the host window and
-// checks that the saver ends with 0 once the window is gone, printing how long it took. (Wine 8
+// covers the host's client area and leaves the host its cursor shown (the program hides its
+// own, and a child shares it with its host) and its keyboard focus; then destroys the host window
+// and checks that the saver ends with 0 once the window is gone, printing how long it took. (Wine 8
 // takes about 2 s inside DestroyWindow for a window with another process's child; the saver is
 // timed from its return.) Ten seconds without an end count as a hang: the figure is printed,
 // not judged, as the machines here are shared.
@@ -162,6 +162,9 @@ int main(int argc, char** argv)
         cursor.cbSize = sizeof(cursor);
         good &= Check(GetCursorInfo(&cursor) && (cursor.flags & CURSOR_SHOWING) != 0,
                       "the host's cursor shows");
+        // The program shows its window maximized, which activates a top-level one: a child must
+        // leave the Control Panel's keys with it.
+        good &= Check(GetFocus() != child, "the host keeps the keyboard focus");
         good &= Check(WaitForSingleObject(saver.hProcess, 0) == WAIT_TIMEOUT,
                       "the saver still runs before the host goes");
     }
