@@ -8,7 +8,6 @@
 #include "noise/random.h"
 #include "osd/glyphs.h"
 #include "platform/calendar.h"
-#include "platform/window_screen.h"
 #include "tuner/tuner.h"
 
 #include <cstdio>
@@ -51,7 +50,7 @@ MSG RunMainLoop()
     for (;;)
     {
         RenderFrame();
-        PresentFrame();
+        g_primary->Flip(nullptr, DDFLIP_WAIT);
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
             TranslateMessage(&msg);
@@ -67,12 +66,6 @@ MSG RunMainLoop()
 void CreateMainWindow()
 {
     RegisterMainWindowClass();
-    // A screen saver's preview lives inside the window it was handed, leaving the cursor be.
-    if (const HWND host = PreviewHost(); host != nullptr)
-    {
-        g_hwnd = CreatePreviewWindow(host, WINDOW_CLASS_NAME, WINDOW_TITLE, g_hinstance);
-        return;
-    }
     // The screen size is read before the display mode changes, so the window covers the
     // desktop at its size at start.
     g_hwnd = CreateWindowExA(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WS_POPUP, 0, 0,

@@ -2,7 +2,6 @@
 #include "display/display.h"
 
 #include "app/main_window.h"
-#include "platform/window_screen.h"
 
 IDirectDraw7* g_directDraw = nullptr;
 IDirectDrawSurface7* g_primary = nullptr;
@@ -60,9 +59,7 @@ bool PrimaryIsRgb565()
            format.dwBBitMask == 0x001F;
 }
 
-// A 320 x 240 off-screen surface in system memory: the work surface, and the back buffer of
-// the window screen.
-bool CreateScreenSizedSurface(IDirectDrawSurface7*& surface)
+bool CreateWorkSurface()
 {
     DDSURFACEDESC2 description{};
     description.dwSize = sizeof(description);
@@ -70,36 +67,13 @@ bool CreateScreenSizedSurface(IDirectDrawSurface7*& surface)
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     description.dwWidth = SCREEN_WIDTH;
     description.dwHeight = SCREEN_HEIGHT;
-    if (Failed(g_directDraw->CreateSurface(&description, &surface, nullptr)) || surface == nullptr)
+    if (Failed(g_directDraw->CreateSurface(&description, &g_workSurface, nullptr)) ||
+        g_workSurface == nullptr)
     {
-        surface = nullptr;
+        g_workSurface = nullptr;
         return false;
     }
     return true;
-}
-
-bool CreateWorkSurface()
-{
-    return CreateScreenSizedSurface(g_workSurface);
-}
-
-// Set when the picture is shown in a window (platform/window_screen.h): there is no primary
-// surface then, and the present draws the back buffer into the window instead of flipping.
-bool s_inWindow = false;
-
-// Where the display mode cannot be had (or must not be changed, for the screen saver): the
-// same frames in a window. The back buffer is then a plain 320 x 240 surface.
-const char* InitWindowDisplay()
-{
-    if (!OpenWindowScreen(g_hwnd, g_directDraw))
-        return DisplayModeMayChange() ? "cannot set the display mode 320 x 240 x 16"
-                                      : "cannot show the picture in a window";
-    s_inWindow = true;
-    if (!CreateScreenSizedSurface(g_backBuffer))
-        return "cannot create the 320 x 240 back buffer in system memory";
-    if (!CreateWorkSurface())
-        return "cannot create the 320 x 240 work surface in system memory";
-    return nullptr;
 }
 
 } // namespace
@@ -113,13 +87,11 @@ const char* InitDisplay()
         g_directDraw = nullptr;
         return "cannot open the DirectDraw 7 display device";
     }
-    if (!DisplayModeMayChange())
-        return InitWindowDisplay();
     if (Failed(g_directDraw->SetCooperativeLevel(g_hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
         return "cannot take the screen in exclusive full-screen mode";
     if (Failed(
             g_directDraw->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, 0, 0)))
-        return InitWindowDisplay();
+        return "cannot set the display mode 320 x 240 x 16";
     if (!CreatePrimaryWithBackBuffer())
         return "cannot create the primary surface with one back buffer";
     if (!AttachBackBuffer())
@@ -129,15 +101,6 @@ const char* InitDisplay()
     if (!CreateWorkSurface())
         return "cannot create the 320 x 240 work surface in system memory";
     return nullptr;
-}
-
-void PresentFrame()
-{
-    if (s_inWindow)
-        PresentInWindow(g_backBuffer);
-    else
-        g_primary->Flip(nullptr, DDFLIP_WAIT);
-    WaitOutRefreshPeriod();
 }
 
 void ShutdownDisplay()

@@ -22,16 +22,6 @@ extern IDirectDrawSurface7* g_workSurface;
 // made. Returns null when the display is ready.
 const char* InitDisplay();
 
-// Where the 320 x 240 x 16 mode is refused (or, for the screen saver, never asked for), the
-// same frames go to a window instead (platform/window_screen.h): the device at its normal
-// level, no primary surface, a 320 x 240 system-memory back buffer and the work surface; the
-// failure line is then that of the window's set-up.
-
-// The present step, once per pass of the main loop after RenderFrame: flips the primary surface
-// (DDFLIP_WAIT), or draws the back buffer into the window; then, where that came back before a
-// refresh period had passed, waits out the period.
-void PresentFrame();
-
 // Called once by WinMain after ReleaseGlyphSet. Releases the back buffer, the primary surface
 // and the work surface, restores the display mode and releases the device last; a null
 // global is skipped.

@@ -1,7 +1,9 @@
 // Plays the Control Panel for tvstatic.scr's preview: makes a window, starts the saver with
-// `/p <its handle>`, waits for the saver's child window in it and checks that it belongs to
-// the saver, is a child and covers the host's client area; then destroys the host window and
-// checks that the saver ends with 0 once the window is gone, printing how long it took. (Wine 8
+// `/p <its handle>`, waits for the saver's child window in it, watching that no window of the
+// saver's shows outside it meanwhile, and checks that it belongs to the saver, is a child,
+// covers the host's client area and leaves the host its cursor shown (the program hides its
+// own, and a child shares it with its host) and its keyboard focus; then destroys the host window
+// and checks that the saver ends with 0 once the window is gone, printing how long it took. (Wine 8
 // takes about 2 s inside DestroyWindow for a window with another process's child; the saver is
 // timed from its return.) Ten seconds without an end count as a hang: the figure is printed,
 // not judged, as the machines here are shared.
@@ -52,11 +54,36 @@ void Pump(DWORD ms)
     }
 }
 
-HWND WaitForChild(HWND host, HANDLE saver)
+// A visible top-level window of the saver's process, seen while it starts: a preview must show
+// nothing outside the host, not even for a moment.
+struct StrayWindow
+{
+    DWORD process;
+    HWND seen;
+    RECT rect;
+};
+
+BOOL CALLBACK FindStrayWindow(HWND window, LPARAM context)
+{
+    auto& stray = *reinterpret_cast<StrayWindow*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == stray.process && IsWindowVisible(window) && stray.seen == nullptr)
+    {
+        stray.seen = window;
+        GetWindowRect(window, &stray.rect);
+    }
+    return TRUE;
+}
+
+HWND WaitForChild(HWND host, HANDLE saver, StrayWindow& stray)
 {
     for (int i = 0; i < 1000; ++i)
     {
-        if (HWND child = FindWindowExA(host, nullptr, nullptr, nullptr); child != nullptr)
+        EnumWindows(FindStrayWindow, reinterpret_cast<LPARAM>(&stray));
+        // The saver may make its window hidden and show it once it is in place.
+        if (HWND child = FindWindowExA(host, nullptr, nullptr, nullptr);
+            child != nullptr && (IsWindowVisible(child) || i == 999))
             return child;
         if (WaitForSingleObject(saver, 0) == WAIT_OBJECT_0)
             return nullptr;
@@ -102,8 +129,14 @@ int main(int argc, char** argv)
     std::printf("started: %s\n", commandLine.c_str());
 
     bool good = true;
-    HWND child = WaitForChild(host, saver.hProcess);
+    StrayWindow stray{saver.dwProcessId, nullptr, {}};
+    HWND child = WaitForChild(host, saver.hProcess, stray);
     good &= Check(child != nullptr, "the saver made a window in the host");
+    if (stray.seen != nullptr)
+        std::printf("a top-level window of the saver's at (%ld, %ld) %ld x %ld\n", stray.rect.left,
+                    stray.rect.top, stray.rect.right - stray.rect.left,
+                    stray.rect.bottom - stray.rect.top);
+    good &= Check(stray.seen == nullptr, "it showed no window outside the host");
     if (child != nullptr)
     {
         DWORD owner = 0;
@@ -125,6 +158,13 @@ int main(int argc, char** argv)
                   "it covers the host's client area");
         // Some frames, then the Control Panel closes the preview.
         Pump(1000);
+        CURSORINFO cursor{};
+        cursor.cbSize = sizeof(cursor);
+        good &= Check(GetCursorInfo(&cursor) && (cursor.flags & CURSOR_SHOWING) != 0,
+                      "the host's cursor shows");
+        // The program shows its window maximized, which activates a top-level one: a child must
+        // leave the Control Panel's keys with it.
+        good &= Check(GetFocus() != child, "the host keeps the keyboard focus");
         good &= Check(WaitForSingleObject(saver.hProcess, 0) == WAIT_TIMEOUT,
                       "the saver still runs before the host goes");
     }

@@ -4,10 +4,12 @@
 #   1. a 320x240x16 screen: grey static with the band label, F1 shows the help, Escape exits 0;
 #   2. the same screen: closing the window (WM_DELETE_WINDOW) exits 0, when a sender is given;
 #   3. a 1024x768x24 screen without a 320x240 mode: the frames in the window covering it,
-#      960x720 centred on black, exact; Escape exits 0 (the pacing's figures are printed);
+#      960x720 centred on black, exact, and still there a few seconds later (only the screen
+#      saver's picture drifts); Escape exits 0 (the pacing's figures are printed);
 #   4. the same screen with a 320x240 mode added: the mode is taken and restored on exit;
-#   5. tvstatic.scr /s on the same screen: the same picture, no mode change; a 2-pixel move of
-#      the pointer does not end it, a 20-pixel move, a click, a key and closing its window
+#   5. tvstatic.scr /s on the same screen: the same picture, drifting a pixel at a time within
+#      the drift's reach of the centre over a run some steps long, no mode change; a 2-pixel
+#      move of the pointer does not end it, a 20-pixel move, a click, a key and closing its window
 #      (when a sender is given) each end it with 0;
 #   6. tvstatic.scr /p: the preview host's checks (a child window at the host's client size,
 #      gone with 0 with the host), no mode change; the scaled-down drawing, in process;
@@ -123,6 +125,9 @@ wait_for_window "DirectX ju!" >/dev/null || fail "no window appeared: $(stderr_o
 sleep 0.5
 check_screen label
 log "the window, paced, takes $(cpu_share "$PROGRAM_PID") of one core (Wine's own threads included)"
+# Past the first drift step: the program's picture keeps its place.
+sleep 4
+check_screen label
 xdotool key Escape
 wait_for_program_exit 15
 [ "$EXIT_CODE" -eq 0 ] || fail "Escape in the window gave exit code $EXIT_CODE"
@@ -159,7 +164,7 @@ log "tvstatic.scr /s"
 start_program saver "$SAVER" /s
 wait_for_window "DirectX ju!" >/dev/null || fail "/s: no window appeared: $(stderr_of saver)"
 sleep 0.5
-check_screen label
+watch_drift 10
 [ "$(screen_size)" = 1024x768 ] || fail "/s changed the screen: $(screen_size)"
 xdotool mousemove_relative 2 0
 sleep 0.5

@@ -6,7 +6,8 @@
 #   2. both programs carry their resources: the icon at 16 to 256 pixels, the version
 #      information, the manifest, and string 1, the screen saver's name;
 #   3. both programs from the zip start under Wine on a 320x240x16 screen and end with 0 on
-#      Escape; the .exe shows the band label over grey static.
+#      Escape; the .exe shows the band label over grey static; the .scr's picture drifts, its
+#      outer edge cut by the screen's and black where it uncovers the screen.
 #
 #   run_zip_under_wine.sh SOURCE_DIR WORK_DIR SCREEN_CHECK WINESERVER
 set -uo pipefail
@@ -132,6 +133,8 @@ for run in "tvstatic.exe" "tvstatic.scr /s"; do
     sleep 0.5
     if [ "$program" = tvstatic.exe ]; then
         check_screen label
+    else
+        watch_drift 7
     fi
     xdotool key Escape
     wait_for_program_exit 15

@@ -8,5 +8,6 @@
 // move of the pointer, closing or switching away ends the program with 0.
 void RunAsFullScreenSaver();
 // `/p`: the picture scaled into a child of `host`, no display mode change, no keys; the program
-// ends with 0 when `host` goes.
+// ends with 0 when `host` goes. The program's window is made that child as it is created, so
+// call this before WinMain.
 void RunAsPreview(HWND host);

@@ -1,15 +1,15 @@
-// The picture in a window, on Windows: where it goes, how it is drawn, the pacing of the
-// present, and the screen saver's ways of ending.
-#include "platform/window_screen.h"
+// The picture in a window, on Windows: where it goes, how it is drawn, and the screen saver's
+// ways of ending.
+#include "platform/windows/window_screen.h"
 
 #include "platform/present_core.h"
-#include "platform/windows/mode_format_device.h"
 #include "platform/windows/picture_drawing.h"
 #include "platform/windows/screen_saver_mode.h"
 
 #include <dwmapi.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -24,34 +24,53 @@ enum class Role
 
 Role s_role = Role::PROGRAM;
 HWND s_previewHost = nullptr;
+// Set once the program's window is the preview host's child.
+bool s_inHost = false;
 
 HWND s_window = nullptr;
 WNDPROC s_programProcedure = nullptr;
 
-// One picture per monitor the window covers, in the window's client coordinates.
+// One area per monitor the window covers, in the window's client coordinates, with the place
+// the fit gives the picture on it and the place it is drawn at now (the same, but for the
+// full-screen saver's drift).
+struct MonitorPicture
+{
+    RECT area;
+    PictureRect fit;
+    RECT shown;
+};
+
 constexpr int MOST_MONITORS = 16;
-std::array<RECT, MOST_MONITORS> s_pictures{};
-int s_pictureCount = 0;
+std::array<MonitorPicture, MOST_MONITORS> s_monitors{};
+int s_monitorCount = 0;
+ULONGLONG s_driftStart = 0;
 
 // The screen saver ends on a move of the pointer farther than this from where it was first seen.
 constexpr LONG POINTER_SLACK = 4;
 bool s_pointerSeen = false;
 POINT s_pointerStart{};
 
-RECT PictureIn(const RECT& area, LONG originX, LONG originY)
+RECT PlacedAt(const RECT& area, const PictureRect& picture)
 {
-    const PictureRect fit = FitPicture(area.right - area.left, area.bottom - area.top);
-    const LONG left = area.left - originX + fit.x;
-    const LONG top = area.top - originY + fit.y;
-    return {left, top, left + fit.width, top + fit.height};
+    return {area.left + picture.x, area.top + picture.y, area.left + picture.x + picture.width,
+            area.top + picture.y + picture.height};
 }
 
-BOOL CALLBACK AddMonitorPicture(HMONITOR, HDC, LPRECT monitor, LPARAM virtualScreen)
+// `area` in screen coordinates, the window's client area starting at `origin`.
+void AddMonitor(const RECT& area, POINT origin)
 {
-    const RECT& origin = *reinterpret_cast<const RECT*>(virtualScreen);
-    if (s_pictureCount < MOST_MONITORS)
-        s_pictures[static_cast<std::size_t>(s_pictureCount++)] =
-            PictureIn(*monitor, origin.left, origin.top);
+    if (s_monitorCount == MOST_MONITORS)
+        return;
+    MonitorPicture& monitor = s_monitors[static_cast<std::size_t>(s_monitorCount++)];
+    monitor.area = {area.left - origin.x, area.top - origin.y, area.right - origin.x,
+                    area.bottom - origin.y};
+    monitor.fit = FitPicture(area.right - area.left, area.bottom - area.top);
+    monitor.shown = PlacedAt(monitor.area, monitor.fit);
+}
+
+BOOL CALLBACK AddEachMonitor(HMONITOR, HDC, LPRECT area, LPARAM origin)
+{
+    AddMonitor(*area, *reinterpret_cast<const POINT*>(origin));
     return TRUE;
 }
 
@@ -61,19 +80,19 @@ bool CoverWithWindow(HWND window, const RECT& area)
                         area.bottom - area.top, SWP_SHOWWINDOW) != FALSE;
 }
 
-// The monitor the window is on, whole; the picture centred on it.
+// The monitor the window is on, whole.
 bool PlaceOverMonitor(HWND window)
 {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (!GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
         return false;
-    s_pictures[0] = PictureIn(monitor.rcMonitor, monitor.rcMonitor.left, monitor.rcMonitor.top);
-    s_pictureCount = 1;
+    s_monitorCount = 0;
+    AddMonitor(monitor.rcMonitor, {monitor.rcMonitor.left, monitor.rcMonitor.top});
     return CoverWithWindow(window, monitor.rcMonitor);
 }
 
-// Every monitor, each with the picture centred on it: a screen saver covers them all, and the
+// Every monitor, each with a picture of its own: a screen saver covers them all, and the
 // picture costs little to draw a few times.
 bool PlaceOverEveryMonitor(HWND window)
 {
@@ -81,21 +100,96 @@ bool PlaceOverEveryMonitor(HWND window)
         GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    s_pictureCount = 0;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitorPicture,
-                        reinterpret_cast<LPARAM>(&virtualScreen));
-    return s_pictureCount > 0 && CoverWithWindow(window, virtualScreen);
+    const POINT origin = {virtualScreen.left, virtualScreen.top};
+    s_monitorCount = 0;
+    EnumDisplayMonitors(nullptr, nullptr, AddEachMonitor, reinterpret_cast<LPARAM>(&origin));
+    s_driftStart = GetTickCount64();
+    return s_monitorCount > 0 && CoverWithWindow(window, virtualScreen);
 }
 
-// The preview stays as CreatePreviewWindow made it: the host's client area.
+// The program's popup as a child covering the host's client area.
+bool MoveIntoHost(HWND window)
+{
+    RECT client{};
+    if (!GetClientRect(s_previewHost, &client))
+        return false;
+    // Visible only if it was: made visible before it is the host's, it would show at the
+    // popup's size over the whole screen.
+    const LONG_PTR visible = GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CHILD | visible);
+    s_inHost = SetParent(window, s_previewHost) != nullptr &&
+               SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
+                            SWP_NOZORDER | SWP_FRAMECHANGED) != FALSE;
+    return s_inHost;
+}
+
+// The preview's picture fills the host's client area. The program hid the cursor, which a
+// child of another process's window shares with that process: it is shown again.
 bool PlaceInHost(HWND window)
 {
+    if (!s_inHost && !MoveIntoHost(window))
+        return false;
     RECT client{};
     if (!GetClientRect(window, &client))
         return false;
-    s_pictures[0] = PictureIn(client, 0, 0);
-    s_pictureCount = 1;
+    ShowCursor(TRUE);
+    s_monitorCount = 0;
+    AddMonitor(client, {0, 0});
     return true;
+}
+
+// Each monitor's picture moved along the drift, which has the monitor's size.
+void DriftPictures()
+{
+    const ULONGLONG elapsed = GetTickCount64() - s_driftStart;
+    for (int i = 0; i < s_monitorCount; ++i)
+    {
+        MonitorPicture& monitor = s_monitors[static_cast<std::size_t>(i)];
+        const int width = monitor.area.right - monitor.area.left;
+        const int height = monitor.area.bottom - monitor.area.top;
+        // The drift closes its path: taken within one lap, the milliseconds never wrap.
+        const ULONGLONG lap =
+            ULONGLONG{DRIFT_STEP_MILLISECONDS} * DriftPeriodSteps(DriftRadius(width, height));
+        const auto inLap = static_cast<std::uint32_t>(elapsed % lap);
+        monitor.shown =
+            PlacedAt(monitor.area, MovePicture(monitor.fit, DriftAfter(inLap, width, height)));
+    }
+}
+
+// The part of the picture its monitor shows: where the drift takes it past a narrow margin,
+// the outer edge is cut.
+RECT VisiblePart(const MonitorPicture& monitor)
+{
+    RECT visible{};
+    IntersectRect(&visible, &monitor.shown, &monitor.area);
+    return visible;
+}
+
+// Black wherever no picture is: the margins, the strip a drift step uncovers, and the gaps
+// between monitors.
+void PaintAroundPictures(HDC dc)
+{
+    RECT client{};
+    GetClientRect(s_window, &client);
+    const int saved = SaveDC(dc);
+    for (int i = 0; i < s_monitorCount; ++i)
+    {
+        const RECT picture = VisiblePart(s_monitors[static_cast<std::size_t>(i)]);
+        ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
+    }
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
+}
+
+// Clipped to the monitor, so that a picture moved past its edge never reaches the next one.
+void DrawOnMonitor(HDC dc, const std::uint16_t* pixels, int pitchBytes,
+                   const MonitorPicture& monitor)
+{
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, monitor.area.left, monitor.area.top, monitor.area.right,
+                      monitor.area.bottom);
+    DrawPicture(dc, pixels, pitchBytes, monitor.shown);
+    RestoreDC(dc, saved);
 }
 
 bool IsButtonDown(UINT message)
@@ -154,13 +248,18 @@ LRESULT CALLBACK FullScreenSaverProcedure(HWND window, UINT message, WPARAM wPar
     return CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
 }
 
-// Ahead of the program's window procedure in the preview: keys and the mouse belong to the
+// Ahead of the program's window procedure in the preview, from the window's creation on: the
+// popup becomes the host's child as it is created, before the program shows it maximized, so
+// that nothing of the preview ever shows outside the host. Keys and the mouse belong to the
 // Control Panel, not to the program's key commands.
 LRESULT CALLBACK PreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (IsKeyDown(message) || message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_CHAR)
         return DefWindowProcA(window, message, wParam, lParam);
-    return CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
+    const LRESULT result = CallWindowProcA(s_programProcedure, window, message, wParam, lParam);
+    if (message == WM_CREATE && result == 0)
+        MoveIntoHost(window);
+    return result;
 }
 
 bool PutProcedureAhead(HWND window, WNDPROC procedure)
@@ -170,6 +269,28 @@ bool PutProcedureAhead(HWND window, WNDPROC procedure)
     return s_programProcedure != nullptr;
 }
 
+// Watches for the program's window being made, for the preview: the first of this thread's
+// windows whose module is the program's (the system may make windows of its own meanwhile).
+HHOOK s_creationHook = nullptr;
+
+bool IsProgramsWindow(LPARAM creation)
+{
+    const CREATESTRUCTA* window = reinterpret_cast<const CBT_CREATEWNDA*>(creation)->lpcs;
+    return window != nullptr && window->hInstance == GetModuleHandleA(nullptr);
+}
+
+LRESULT CALLBACK CatchPreviewWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && s_creationHook != nullptr && IsProgramsWindow(lParam))
+    {
+        PutProcedureAhead(reinterpret_cast<HWND>(wParam), PreviewProcedure);
+        UnhookWindowsHookEx(s_creationHook);
+        s_creationHook = nullptr;
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 bool PlaceWindow(HWND window)
 {
     switch (s_role)
@@ -177,61 +298,13 @@ bool PlaceWindow(HWND window)
     case Role::FULL_SCREEN_SAVER:
         return PlaceOverEveryMonitor(window) && PutProcedureAhead(window, FullScreenSaverProcedure);
     case Role::PREVIEW:
-        return PlaceInHost(window) && PutProcedureAhead(window, PreviewProcedure);
+        // Where the window could not be caught as it was made, it is moved into the host now.
+        return (s_programProcedure != nullptr || PutProcedureAhead(window, PreviewProcedure)) &&
+               PlaceInHost(window);
     case Role::PROGRAM:
         break;
     }
     return PlaceOverMonitor(window);
-}
-
-// Black wherever no picture is: the bars beside the pictures and the gaps between monitors.
-void PaintAroundPictures(HDC dc)
-{
-    RECT client{};
-    GetClientRect(s_window, &client);
-    const int saved = SaveDC(dc);
-    for (int i = 0; i < s_pictureCount; ++i)
-    {
-        const RECT& picture = s_pictures[static_cast<std::size_t>(i)];
-        ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
-    }
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RestoreDC(dc, saved);
-}
-
-// The pacing's clock and the display's refresh period in its ticks.
-LONGLONG s_ticksPerSecond = 0;
-LONGLONG s_period = 0;
-LONGLONG s_previousPresent = 0;
-LONGLONG s_nextPresent = 0;
-
-LONGLONG Now()
-{
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-// The refresh rate of the display as it is now (in the exclusive mode: the mode's); 60 where
-// the driver says only "its default" (0 or 1).
-LONGLONG RefreshPeriod()
-{
-    DEVMODEA mode{};
-    mode.dmSize = sizeof(mode);
-    DWORD hertz = 60;
-    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
-        hertz = mode.dmDisplayFrequency;
-    return s_ticksPerSecond / hertz;
-}
-
-// Sleeps until `deadline`, rounded up to whole milliseconds (the process asked for a 1 ms timer
-// period at start, so Sleep keeps to about that).
-void SleepUntil(LONGLONG deadline)
-{
-    const LONGLONG left = deadline - Now();
-    if (left <= 0)
-        return;
-    Sleep(static_cast<DWORD>((left * 1000 + s_ticksPerSecond - 1) / s_ticksPerSecond));
 }
 
 } // namespace
@@ -245,6 +318,7 @@ void RunAsPreview(HWND host)
 {
     s_role = Role::PREVIEW;
     s_previewHost = host;
+    s_creationHook = SetWindowsHookExA(WH_CBT, CatchPreviewWindow, nullptr, GetCurrentThreadId());
 }
 
 bool DisplayModeMayChange()
@@ -252,32 +326,12 @@ bool DisplayModeMayChange()
     return s_role == Role::PROGRAM;
 }
 
-HWND PreviewHost()
+bool OpenWindowScreen(HWND window)
 {
-    return s_previewHost;
-}
-
-HWND CreatePreviewWindow(HWND host, const char* className, const char* title, HINSTANCE instance)
-{
-    RECT client{};
-    if (!GetClientRect(host, &client))
-        return nullptr;
-    return CreateWindowExA(0, className, title, WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                           client.bottom, host, nullptr, instance, nullptr);
-}
-
-bool OpenWindowScreen(HWND window, IDirectDraw7*& device)
-{
-    if (window == nullptr || FAILED(device->SetCooperativeLevel(window, DDSCL_NORMAL)))
+    if (window == nullptr)
         return false;
     s_window = window;
-    if (!PlaceWindow(window))
-        return false;
-    IDirectDraw7* wrapped = WrapInModeFormat(device);
-    if (wrapped == nullptr)
-        return false;
-    device = wrapped;
-    return true;
+    return PlaceWindow(window);
 }
 
 void PresentInWindow(IDirectDrawSurface7* picture)
@@ -288,41 +342,16 @@ void PresentInWindow(IDirectDrawSurface7* picture)
         return;
     if (HDC dc = GetDC(s_window); dc != nullptr)
     {
+        if (s_role == Role::FULL_SCREEN_SAVER)
+            DriftPictures();
         PaintAroundPictures(dc);
-        for (int i = 0; i < s_pictureCount; ++i)
-            DrawPicture(dc, static_cast<const std::uint16_t*>(locked.lpSurface), locked.lPitch,
-                        s_pictures[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < s_monitorCount; ++i)
+            DrawOnMonitor(dc, static_cast<const std::uint16_t*>(locked.lpSurface), locked.lPitch,
+                          s_monitors[static_cast<std::size_t>(i)]);
         ReleaseDC(s_window, dc);
     }
     picture->Unlock(nullptr);
     // Where the desktop is composed, this waits for its next frame: once a refresh. Elsewhere
-    // it comes back at once, and WaitOutRefreshPeriod keeps the pace.
+    // it comes back at once, and the primary's pacing keeps the pace.
     DwmFlush();
-}
-
-void WaitOutRefreshPeriod()
-{
-    if (s_period == 0)
-    {
-        LARGE_INTEGER frequency{};
-        QueryPerformanceFrequency(&frequency);
-        s_ticksPerSecond = frequency.QuadPart;
-        s_period = RefreshPeriod();
-    }
-    const LONGLONG now = Now();
-    // A present that waited for the display (or a slow frame) took most of a period: the
-    // display keeps the pace, and nothing is added.
-    if (now - s_previousPresent >= s_period * 3 / 4)
-    {
-        s_previousPresent = now;
-        s_nextPresent = now + s_period;
-        return;
-    }
-    // The next present is due one period after the last one was: the deadlines, not the
-    // wake-ups, step by whole periods, so the rate holds however late Sleep wakes.
-    if (s_nextPresent < now)
-        s_nextPresent = now;
-    SleepUntil(s_nextPresent);
-    s_previousPresent = Now();
-    s_nextPresent += s_period;
 }

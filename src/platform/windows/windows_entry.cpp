@@ -1,6 +1,6 @@
 // The process entry of tvstatic.exe and tvstatic.scr: asks Windows for a 1 ms timer period
-// for the pacing of the present (platform/window_screen.h), reads the screen saver's command
-// line in tvstatic.scr, and runs the program's entry as Windows starts a program.
+// for the pacing of the present (platform/windows/present_pacing.h), reads the screen saver's
+// command line in tvstatic.scr, and runs the program's entry as Windows starts a program.
 #include "platform/screen_saver_arguments.h"
 #include "platform/windows/screen_saver_mode.h"
 #include "platform/windows_ui.h"
