@@ -36,8 +36,8 @@ const ProcessorSets& Processor()
 
 VectorPath FastestSupportedPath()
 {
-    for (VectorPath path :
-         {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
+    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2,
+                            VectorPath::SIMD128, VectorPath::NEON})
         if (VectorPathSupported(path))
             return path;
     return VectorPath::SCALAR;
@@ -61,6 +61,9 @@ bool VectorPathSupported(VectorPath path)
     // No probe on wasm: a build with it runs where wasm runs.
     case VectorPath::SIMD128:
         return BUILD_HAS_SIMD128;
+    // Nor on 64-bit ARM, where every processor has NEON.
+    case VectorPath::NEON:
+        return BUILD_HAS_NEON;
     }
     return false;
 }

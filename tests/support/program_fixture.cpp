@@ -112,8 +112,8 @@ std::mt19937 LibraryTwisterSeededLike1998(std::uint32_t seed)
 
 VectorPath DefaultVectorPath()
 {
-    for (VectorPath path :
-         {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
+    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2,
+                            VectorPath::SIMD128, VectorPath::NEON})
         if (VectorPathSupported(path))
             return path;
     return VectorPath::SCALAR;

@@ -61,7 +61,7 @@ void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
 // The path a run takes when none is forced: AVX512, else AVX2, else SSE2, else SIMD128 (wasm),
-// else SCALAR, whichever the processor and build have first.
+// else NEON (64-bit ARM), else SCALAR, whichever the processor and build have first.
 VectorPath DefaultVectorPath();
 
 // A fixture that starts each test from the program's load-time state.
