@@ -16,9 +16,14 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${TVSTATIC_CROSS_TRIPLET})
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${TVSTATIC_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Test programs run under user-mode QEMU. The cross toolchain's C library serves as the loader's
-# root; the libraries multiarch installed are found where they are.
+# Test programs run under user-mode QEMU, with the arm64 C library that multiarch installs (a
+# dependency of the -dev packages) as the loader's, like every other library they load. Only
+# without it does the cross toolchain's own copy serve, as the loader's root (-L): under QEMU
+# 7.2 a child forked by a program on that copy (Debian's 2.36-8cross1) hangs before it can exec.
 find_program(TVSTATIC_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(TVSTATIC_QEMU_AARCH64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TVSTATIC_QEMU_AARCH64} -L /usr/${TVSTATIC_CROSS_TRIPLET})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${TVSTATIC_QEMU_AARCH64})
+    if(NOT EXISTS /lib/ld-linux-aarch64.so.1)
+        list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -L /usr/${TVSTATIC_CROSS_TRIPLET})
+    endif()
 endif()
