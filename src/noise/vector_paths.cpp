@@ -36,8 +36,11 @@ const ProcessorSets& Processor()
 
 VectorPath FastestSupportedPath()
 {
-    for (VectorPath path : {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2,
-                            VectorPath::SIMD128, VectorPath::NEON})
+    // An ARM build carries NEON alone, and every AArch64 processor has it.
+    if constexpr (BUILD_HAS_NEON)
+        return VectorPath::NEON;
+    for (VectorPath path :
+         {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
         if (VectorPathSupported(path))
             return path;
     return VectorPath::SCALAR;
