@@ -16,10 +16,12 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${TVSTATIC_CROSS_TRIPLET})
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${TVSTATIC_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Test programs run under user-mode QEMU, with the arm64 C library that multiarch installs (a
-# dependency of the -dev packages) as the loader's, like every other library they load. Only
-# without it does the cross toolchain's own copy serve, as the loader's root (-L): under QEMU
-# 7.2 a child forked by a program on that copy (Debian's 2.36-8cross1) hangs before it can exec.
+# Test programs run under user-mode QEMU with the loader and C library that multiarch installs
+# (libc6:arm64, a dependency of the -dev packages), like every other library they load. Only
+# without them does the cross toolchain's copy serve, as QEMU's root for the loader (-L): beside
+# libc6:arm64 that root gives the cross toolchain's loader (2.36-8cross1 here) with the C library
+# of libc6:arm64 (2.36-9+deb12u15), which the loader finds first, and with that mismatched pair a
+# forked child hangs before it can exec.
 find_program(TVSTATIC_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(TVSTATIC_QEMU_AARCH64)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TVSTATIC_QEMU_AARCH64})
