@@ -17,7 +17,7 @@ RUN_PRESET := run
 # make build and make package build everything of this one.
 RELEASE_PRESET := release
 # Each preset here is configured, built and run with `ctest --preset <name>` by `make test`.
-TEST_PRESETS := ci asan
+TEST_PRESETS := ci asan arm64
 
 # make bench: the benchmarks' target belongs with them and is added alongside them.
 

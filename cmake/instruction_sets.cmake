@@ -1,18 +1,20 @@
 # Which instruction sets this build carries forms for, decided here alone, and the files that
 # carry them. The code sees the choice as TVSTATIC_HAVE_SSE2, TVSTATIC_HAVE_AVX2,
-# TVSTATIC_HAVE_AVX512 and TVSTATIC_HAVE_SIMD128, each 0 or 1 (src/CMakeLists.txt defines them
+# TVSTATIC_HAVE_AVX512, TVSTATIC_HAVE_SIMD128 and TVSTATIC_HAVE_NEON, each 0 or 1 (src/CMakeLists.txt defines them
 # for every target).
 #
 # SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, Windows included.
 # Windows only guarantees a 16-byte aligned stack, but Debian's mingw-w64 gcc spills 32- and
 # 64-byte registers with unaligned moves; TVSTATIC_AVX_ON_WINDOWS set to 0 leaves them out there.
 # Never in a wasm build, which has wasm SIMD128 instead: every current browser runs it, so a wasm
-# build always carries it and has no probe.
+# build always carries it and has no probe. NEON likewise on 64-bit ARM: every AArch64 processor
+# has it, and the compiler needs no flag for it.
 set(TVSTATIC_AVX_ON_WINDOWS 1)
 set(TVSTATIC_HAVE_SSE2 0)
 set(TVSTATIC_HAVE_AVX2 0)
 set(TVSTATIC_HAVE_AVX512 0)
 set(TVSTATIC_HAVE_SIMD128 0)
+set(TVSTATIC_HAVE_NEON 0)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
    AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     set(TVSTATIC_HAVE_SSE2 1)
@@ -24,9 +26,13 @@ endif()
 if(EMSCRIPTEN)
     set(TVSTATIC_HAVE_SIMD128 1)
 endif()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$" AND NOT WIN32
+   AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+    set(TVSTATIC_HAVE_NEON 1)
+endif()
 
 # The files of one instruction set each are named for it (*_sse2.cpp, *_avx2.cpp, *_avx512.cpp,
-# *_simd128.cpp): tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
+# *_simd128.cpp, *_neon.cpp): tvstatic_instruction_set_sources(out folder) puts those of `folder` (below the calling
 # directory) that this build carries into `out`, and builds each with its set's flags.
 set(TVSTATIC_FLAGS_sse2 "")
 set(TVSTATIC_FLAGS_avx2 -mavx2)
@@ -40,9 +46,10 @@ if(WIN32)
     list(APPEND TVSTATIC_FLAGS_avx512 -Wa,-muse-unaligned-vector-move)
 endif()
 set(TVSTATIC_FLAGS_simd128 -msimd128)
+set(TVSTATIC_FLAGS_neon "")
 function(tvstatic_instruction_set_sources out folder)
     set(files)
-    foreach(set sse2 avx2 avx512 simd128)
+    foreach(set sse2 avx2 avx512 simd128 neon)
         string(TOUPPER ${set} name)
         if(TVSTATIC_HAVE_${name})
             file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_${set}.cpp)

@@ -53,6 +53,19 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TVSTATIC_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package is of the architecture its programs are built for. CPack asks dpkg, which answers
+# with the host's; a cross build names the target's from its multiarch triplet.
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+        OUTPUT_VARIABLE TVSTATIC_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET RESULT_VARIABLE deb_architecture_result)
+    if(deb_architecture_result EQUAL 0 AND NOT TVSTATIC_DEB_ARCHITECTURE STREQUAL "")
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TVSTATIC_DEB_ARCHITECTURE})
+    else()
+        message(WARNING "no Debian architecture for the target '${CMAKE_LIBRARY_ARCHITECTURE}' "
+            "(dpkg-architecture, from dpkg-dev, names it): its package would say the host's")
+    endif()
+endif()
 # Debian keeps games in /usr/games; an install from source keeps both programs in bin.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_games_dir.cmake)
 include(CPack)

@@ -3,7 +3,9 @@
 #
 #   scripts/deps.sh run     what building and running tvstatic needs (make run)
 #   scripts/deps.sh test    that, and everything the test suites, the benchmarks, the recorder,
-#                           the Windows build and the package checks need (make test, CI)
+#                           the Windows and arm64 builds and the package checks need (make test,
+#                           CI); arm64 libraries come from Debian's multiarch, so the arm64
+#                           architecture is added to dpkg first where it is missing
 #   scripts/deps.sh         the same as test
 #
 # Does nothing when they are all present already. Needs root, or sudo without a password;
@@ -41,6 +43,10 @@ TEST_PACKAGES=(
     # checks of the .desktop entries, the AppStream entry, the man page, the scripts and the
     # package
     desktop-file-utils appstream lintian man-db groff-base dpkg-dev file libxml2-utils
+    # the arm64 cross build (the arm64 preset): the cross compiler, the emulator its tests run
+    # under, and the arm64 libraries it links
+    g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libwayland-dev:arm64 libpng-dev:arm64
+    libgif-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
 )
 
 # The web build and its browser tests: emscripten, Debian's Chromium, node and npm (npm ci then
@@ -70,18 +76,35 @@ if [[ ${#missing[@]} -eq 0 ]]; then
 fi
 
 install_line="apt-get install -y --no-install-recommends ${missing[*]}"
+# Packages of another architecture (name:arch) need that architecture in dpkg's list first.
+new_architectures=()
+for package in "${missing[@]}"; do
+    [[ $package == *:* ]] || continue
+    architecture=${package##*:}
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture" &&
+        [[ " ${new_architectures[*]} " != *" $architecture "* ]]; then
+        new_architectures+=("$architecture")
+    fi
+done
+add_line=""
+for architecture in "${new_architectures[@]}"; do
+    add_line+="dpkg --add-architecture $architecture && "
+done
 if [[ $(id -u) -eq 0 ]]; then
     as_root=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     as_root=(sudo -n)
 else
     echo "deps.sh: these packages are missing: ${missing[*]}" >&2
-    echo "deps.sh: as root, run: apt-get update && $install_line" >&2
+    echo "deps.sh: as root, run: ${add_line}apt-get update && $install_line" >&2
     exit 1
 fi
 
 echo "deps.sh: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+for architecture in "${new_architectures[@]}"; do
+    "${as_root[@]}" dpkg --add-architecture "$architecture"
+done
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     "${missing[@]}"

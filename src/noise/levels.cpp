@@ -1,6 +1,6 @@
 // The level sums and the ring's levels, the ring check, the composition into the sums, and the
-// smoothing on levels one pixel at a time; the choice of their AVX2, AVX-512BW and wasm SIMD128
-// forms.
+// smoothing on levels one pixel at a time; the choice of their AVX2, AVX-512BW, wasm SIMD128 and
+// NEON forms.
 #include "noise/levels.h"
 
 #include "noise/levels_rows.h"
@@ -35,6 +35,9 @@ bool LoadRingLevels(const Pixel565* surface, int pitch)
     if constexpr (BUILD_HAS_SIMD128)
         if (ActiveVectorPath() == VectorPath::SIMD128)
             return LoadRingLevelsSimd128(surface, pitch);
+    if constexpr (BUILD_HAS_NEON)
+        if (ActiveVectorPath() == VectorPath::NEON)
+            return LoadRingLevelsNeon(surface, pitch);
     unsigned mismatch = 0;
     for (int x = 0; x <= RING_LAST_COLUMN; ++x)
         mismatch |= LoadLevel(surface, pitch, x, 0, g_ringLevels.top[x]) |
@@ -69,6 +72,12 @@ void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts)
         if (ActiveVectorPath() == VectorPath::SIMD128)
         {
             WriteLevelSumsSimd128(levels, starts);
+            return;
+        }
+    if constexpr (BUILD_HAS_NEON)
+        if (ActiveVectorPath() == VectorPath::NEON)
+        {
+            WriteLevelSumsNeon(levels, starts);
             return;
         }
     WriteLevelSumsWith(levels, starts,
@@ -117,6 +126,12 @@ void SmoothStaticLevels(Pixel565* surface, int pitch)
         if (path == VectorPath::SIMD128)
         {
             SmoothStaticLevelsSimd128(surface, pitch);
+            return;
+        }
+    if constexpr (BUILD_HAS_NEON)
+        if (path == VectorPath::NEON)
+        {
+            SmoothStaticLevelsNeon(surface, pitch);
             return;
         }
     SmoothStaticLevelsPlain(surface, pitch);

@@ -50,6 +50,8 @@ bool LoadRingLevels(const Pixel565* surface, int pitch);
 bool LoadRingLevelsAvx2(const Pixel565* surface, int pitch);
 // In levels_simd128.cpp: the same eight words at a time; only wasm builds have it.
 bool LoadRingLevelsSimd128(const Pixel565* surface, int pitch);
+// In levels_neon.cpp: the same eight words at a time; only 64-bit ARM builds have it.
+bool LoadRingLevelsNeon(const Pixel565* surface, int pitch);
 
 // Called by RenderFrame on the level paths, after LoadRingLevels and in place of ComposeStatic:
 // the same 238 draws and the same slices, read from `table` as levels into the level sums of
@@ -60,10 +62,11 @@ void ComposeStaticLevels(const LevelTable& table);
 // composed rows (row y's levels, from column 1 on, at levels + starts[y - 1], each with 321
 // readable bytes; only those of columns 1 to 318 are used) and the ring's levels. On the AVX2
 // paths it is WriteLevelSumsAvx2 (levels_avx2.cpp), on SIMD128 WriteLevelSumsSimd128
-// (levels_simd128.cpp).
+// (levels_simd128.cpp), on NEON WriteLevelSumsNeon (levels_neon.cpp).
 void WriteLevelSums(const std::uint8_t* levels, const std::uint32_t* starts);
 void WriteLevelSumsAvx2(const std::uint8_t* levels, const std::uint32_t* starts);
 void WriteLevelSumsSimd128(const std::uint8_t* levels, const std::uint32_t* starts);
+void WriteLevelSumsNeon(const std::uint8_t* levels, const std::uint32_t* starts);
 
 // Called by RenderFrame after ComposeStaticLevels: writes to rows 1 to 238, columns 1 to 318 of
 // the surface the words SmoothStaticReference would leave there, given level sums made from the
@@ -86,3 +89,7 @@ void SmoothStaticLevelsAvx512(Pixel565* surface, int pitch);
 // In levels_simd128.cpp: the same over strips of 16 rows in wasm SIMD128 registers; only wasm
 // builds have it (VectorPathSupported(SIMD128)).
 void SmoothStaticLevelsSimd128(Pixel565* surface, int pitch);
+
+// In levels_neon.cpp: the same over strips of 16 rows in NEON registers; only 64-bit ARM builds
+// have it (VectorPathSupported(NEON)).
+void SmoothStaticLevelsNeon(Pixel565* surface, int pitch);

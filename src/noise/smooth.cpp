@@ -48,6 +48,7 @@ void SmoothStatic(Pixel565* surface, int pitch)
         case VectorPath::PLAIN:
         case VectorPath::SCALAR:
         case VectorPath::SIMD128:
+        case VectorPath::NEON:
             break;
         }
     }

@@ -36,6 +36,9 @@ const ProcessorSets& Processor()
 
 VectorPath FastestSupportedPath()
 {
+    // An ARM build carries NEON alone, and every AArch64 processor has it.
+    if constexpr (BUILD_HAS_NEON)
+        return VectorPath::NEON;
     for (VectorPath path :
          {VectorPath::AVX512, VectorPath::AVX2, VectorPath::SSE2, VectorPath::SIMD128})
         if (VectorPathSupported(path))
@@ -61,6 +64,9 @@ bool VectorPathSupported(VectorPath path)
     // No probe on wasm: a build with it runs where wasm runs.
     case VectorPath::SIMD128:
         return BUILD_HAS_SIMD128;
+    // Nor on 64-bit ARM, where every processor has NEON.
+    case VectorPath::NEON:
+        return BUILD_HAS_NEON;
     }
     return false;
 }

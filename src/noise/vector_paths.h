@@ -7,6 +7,7 @@ constexpr bool BUILD_HAS_SSE2 = TVSTATIC_HAVE_SSE2 != 0;
 constexpr bool BUILD_HAS_AVX2 = TVSTATIC_HAVE_AVX2 != 0;
 constexpr bool BUILD_HAS_AVX512 = TVSTATIC_HAVE_AVX512 != 0;
 constexpr bool BUILD_HAS_SIMD128 = TVSTATIC_HAVE_SIMD128 != 0;
+constexpr bool BUILD_HAS_NEON = TVSTATIC_HAVE_NEON != 0;
 
 // One path per instruction set. PLAIN is the reference of every step: the smoothing one pixel
 // at a time, the table fill one draw at a time. SCALAR is the fast forms that need no vector
@@ -15,7 +16,8 @@ constexpr bool BUILD_HAS_SIMD128 = TVSTATIC_HAVE_SIMD128 != 0;
 // AVX-512BW registers, and the generator and table fill in AVX2; a frame whose ring or table
 // has no levels takes the SSE2 words there. SIMD128, the wasm build's, runs the frame on levels
 // in wasm SIMD128 registers and everything else as SCALAR does (a frame without levels on the
-// plain words). Every path gives the same words and leaves the generator in the same state.
+// plain words). NEON, the 64-bit ARM build's, does the same in NEON registers. Every path gives
+// the same words and leaves the generator in the same state.
 enum class VectorPath
 {
     PLAIN,
@@ -24,6 +26,7 @@ enum class VectorPath
     AVX2,
     AVX512,
     SIMD128,
+    NEON,
 };
 
 // True on the paths of processors with AVX2, AVX2 and AVX512: they take the AVX2 generator and
@@ -39,22 +42,24 @@ constexpr bool PathHasAvx2(VectorPath path)
     case VectorPath::SCALAR:
     case VectorPath::SSE2:
     case VectorPath::SIMD128:
+    case VectorPath::NEON:
         break;
     }
     return false;
 }
 
-// True on the paths whose frames run on levels (levels.h): AVX2, AVX512 and SIMD128.
+// True on the paths whose frames run on levels (levels.h): AVX2, AVX512, SIMD128 and NEON.
 constexpr bool PathRunsOnLevels(VectorPath path)
 {
-    return PathHasAvx2(path) || path == VectorPath::SIMD128;
+    return PathHasAvx2(path) || path == VectorPath::SIMD128 || path == VectorPath::NEON;
 }
 
 // True when this build has the path and the processor can run it. PLAIN and SCALAR always can.
 bool VectorPathSupported(VectorPath path);
 
 // Called by RenderFrame, the smoothing, the composition, BuildNoiseTables and DrawRandomNumbers:
-// the path they take, the fastest supported one (AVX512, AVX2, SSE2, SIMD128 or SCALAR) unless
+// the path they take, the fastest supported one (AVX512, AVX2, SSE2, SIMD128, NEON or
+// SCALAR) unless
 // SetVectorPath chose another. The processor is probed on the first call.
 VectorPath ActiveVectorPath();
 

@@ -6,7 +6,10 @@
 #
 # CASE: man-tvstatic.6, man-tvstatic-record.1, desktop-entry, screensaver-xml, appstream,
 # install, package-build (makes BUILD_DIR/package/*.deb for the package cases),
-# package-contents, package-lintian, package-run.
+# package-contents, package-architecture, package-lintian, package-run.
+#
+# TVSTATIC_EMULATOR, when set, is the command the packaged programs run under (a cross build's
+# emulator, as words).
 set -euo pipefail
 
 CASE=$1
@@ -55,6 +58,19 @@ check_hardened() {
     grep -qE '\(FLAGS_1\) +Flags: .*NOW.*PIE' <<<"$dynamic" ||
         fail "$program lacks the NOW and PIE flags"
     grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+}
+
+# The Debian architecture of an ELF executable, from its machine.
+elf_architecture() {
+    need readelf
+    local header
+    header=$(readelf -hW "$1")
+    case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
+    AArch64) echo arm64 ;;
+    'Advanced Micro Devices X86-64') echo amd64 ;;
+    'Intel 80386') echo i386 ;;
+    *) fail "$1: a machine this check does not know: $header" ;;
+    esac
 }
 
 # The one .deb that package-build made.
@@ -273,6 +289,18 @@ package-contents)
         fail "the copyright file's licence text differs from LICENSE: $(cat "$WORK/licence.diff")"
     ! dpkg-deb -c "$deb" | awk '{print $6}' | grep -qv '^\./usr/' || fail "files outside /usr"
     ;;
+package-architecture)
+    # The control file names the architecture the programs are built for, not the host's (a
+    # cross build's package installs only where its programs run).
+    deb=$(the_deb)
+    architecture=$(dpkg-deb -f "$deb" Architecture)
+    dpkg -x "$deb" "$WORK/root"
+    for program in usr/games/tvstatic usr/bin/tvstatic-record; do
+        built=$(elf_architecture "$WORK/root/$program")
+        [[ $architecture == "$built" ]] ||
+            fail "Architecture: $architecture, but $program is built for $built"
+    done
+    ;;
 package-lintian)
     need lintian
     deb=$(the_deb)
@@ -291,16 +319,18 @@ package-lintian)
 package-run)
     deb=$(the_deb)
     dpkg -x "$deb" "$WORK/root"
-    version=$("$WORK/root/usr/bin/tvstatic-record" --version) || fail "--version failed"
+    read -ra emulator <<<"${TVSTATIC_EMULATOR:-}"
+    version=$("${emulator[@]}" "$WORK/root/usr/bin/tvstatic-record" --version) ||
+        fail "--version failed"
     [[ $version == "tvstatic-record $(dpkg-deb -f "$deb" Version)" ]] ||
         fail "version '$version'"
-    "$WORK/root/usr/bin/tvstatic-record" --seed 1 --frames 3 --key 0:F1 -o "$WORK/help.png" ||
-        fail "a short render failed"
+    "${emulator[@]}" "$WORK/root/usr/bin/tvstatic-record" --seed 1 --frames 3 --key 0:F1 \
+        -o "$WORK/help.png" || fail "a short render failed"
     file -b "$WORK/help.png" | grep -q '^PNG image data, 320 x 240' || fail "not a 320x240 PNG"
     # The game itself starts from the package too: without a display it says so and ends.
     rc=0
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$WORK/root/usr/games/tvstatic" \
-        2>"$WORK/stderr" || rc=$?
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "${emulator[@]}" \
+        "$WORK/root/usr/games/tvstatic" 2>"$WORK/stderr" || rc=$?
     [[ $rc -eq 1 ]] && grep -q '^tvstatic: cannot open a display' "$WORK/stderr" ||
         fail "the packaged tvstatic: exit $rc, $(cat "$WORK/stderr")"
     ;;

@@ -35,12 +35,12 @@ if(TARGET tvstatic AND TARGET tvstatic-record)
             ${CMAKE_BINARY_DIR})
     set_tests_properties(package.build PROPERTIES LABELS package TIMEOUT 300
         FIXTURES_SETUP tvstatic_deb RESOURCE_LOCK tvstatic_install_manifest)
-    foreach(case contents lintian run)
+    foreach(case contents architecture lintian run)
         add_test(NAME package.${case}
             COMMAND bash ${TVSTATIC_DESKTOP_TESTS}/check_dist.sh package-${case}
                 ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
         set_tests_properties(package.${case} PROPERTIES LABELS package TIMEOUT 300
-            FIXTURES_REQUIRED tvstatic_deb)
+            FIXTURES_REQUIRED tvstatic_deb ENVIRONMENT "TVSTATIC_EMULATOR=${TVSTATIC_TEST_EMULATOR}")
     endforeach()
 elseif(NOT TARGET tvstatic)
     tvstatic_suite_off("desktop.install, desktop.appstream, package"

@@ -20,7 +20,12 @@ else()
 endif()
 
 # The sanitizer build already replays the corpus; a second sanitized fuzzer adds nothing there.
-if(TVSTATIC_BUILD_FUZZ AND TVSTATIC_FUZZ_CXX AND NOT TVSTATIC_SANITIZE)
+# A cross build has no fuzzer: clang and libFuzzer here build for the host, so it would fuzz the
+# host's code rather than the target's; the corpus is still replayed on the target.
+if(TVSTATIC_BUILD_FUZZ AND CMAKE_CROSSCOMPILING)
+    message(STATUS "fuzz.program_run left out: a cross build's fuzzer would run the host's code, "
+        "not the ${CMAKE_SYSTEM_PROCESSOR} code this build makes")
+elseif(TVSTATIC_BUILD_FUZZ AND TVSTATIC_FUZZ_CXX AND NOT TVSTATIC_SANITIZE)
     include(ExternalProject)
     set(FUZZ_BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz)
     ExternalProject_Add(tvstatic_fuzz_project

@@ -24,7 +24,14 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_LIST_D
 
 # The README's recorder recipes, run as written, their outputs read back with ffprobe and
 # identify.
+# The folder of tvstatic-record as tests start it (tests/CMakeLists.txt).
 add_test(NAME record.readme_recipes
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/readme_recipes.sh ${CMAKE_SOURCE_DIR}
-        $<TARGET_FILE_DIR:tvstatic-record> ${CMAKE_BINARY_DIR}/readme_recipes)
+        $<PATH:GET_PARENT_PATH,${TVSTATIC_RECORDER_FOR_TESTS}> ${CMAKE_BINARY_DIR}/readme_recipes)
 set_tests_properties(record.readme_recipes PROPERTIES LABELS record TIMEOUT 300)
+
+# Runs whose outputs must be the bytes the x86-64 build made, on every processor and path.
+add_test(NAME record.golden_outputs
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/record_golden.sh ${TVSTATIC_RECORDER_FOR_TESTS}
+        ${CMAKE_BINARY_DIR}/record_golden)
+set_tests_properties(record.golden_outputs PROPERTIES LABELS record TIMEOUT 300)

@@ -6,7 +6,8 @@
 #
 # CASE: deps   scripts/deps.sh: which packages each mode asks for, the exact apt-get line it
 #              prints without root, and the apt-get calls it makes as root or through sudo
-#              (dpkg-query, id, sudo and apt-get are stand-ins on PATH)
+#              (dpkg-query, dpkg, id, sudo and apt-get are stand-ins on PATH), and the arm64
+#              architecture added to dpkg before an arm64 package is installed
 #       bench  scripts/bench.sh: one line and exit 1 for a filter that matches nothing and a
 #              core that does not exist; a report for a good run (the benchmark binary is a
 #              stand-in)
@@ -57,7 +58,13 @@ exit 1'
 echo "sudo $*" >>"$FAKE_LOG"
 "$@"'
     fake apt-get 'echo "apt-get $*" >>"$FAKE_LOG"'
-    export FAKE_LOG=$WORK/apt.log
+    # dpkg knows the foreign architectures in FAKE_FOREIGN and logs what it is asked to change.
+    fake dpkg 'if [[ $1 == --print-foreign-architectures ]]; then
+    for architecture in $FAKE_FOREIGN; do echo "$architecture"; done
+else
+    echo "dpkg $*" >>"$FAKE_LOG"
+fi'
+    export FAKE_LOG=$WORK/apt.log FAKE_FOREIGN=""
 
     RUN_LIST="cmake g++ ninja-build pkg-config libsdl2-dev libwayland-dev"
     ALL_RUN_INSTALLED="cmake=ii g++=ii ninja-build=ii pkg-config=ii libsdl2-dev=ii libwayland-dev=ii"
@@ -85,6 +92,13 @@ echo "sudo $*" >>"$FAKE_LOG"
             [[ $(wc -l <"$WORK/stderr") -eq 2 ]] ||
                 fail "$label: stderr is not two lines: $(cat "$WORK/stderr")"
             line=$(sed -n 2p "$WORK/stderr")
+            # The whole test list has arm64 packages, whose architecture dpkg lacks here.
+            add="dpkg --add-architecture arm64 && "
+            if [[ $want_missing == test ]]; then
+                [[ $line == "deps.sh: as root, run: $add"* ]] ||
+                    fail "$label: the arm64 architecture is not added first: $line"
+                line=${line/"$add"/}
+            fi
             prefix="deps.sh: as root, run: apt-get update && apt-get install -y --no-install-recommends "
             [[ $line == "$prefix"* ]] || fail "$label: no apt-get line: $line"
             missing=${line#"$prefix"}
@@ -101,11 +115,13 @@ echo "sudo $*" >>"$FAKE_LOG"
                 [[ "$missing " == "$RUN_LIST "* ]] ||
                     fail "$label: the test list does not start with the run list: $missing"
                 for tool in libgtest-dev libbenchmark-dev xvfb xdotool imagemagick libpng-dev \
-                    ffmpeg clang g++-mingw-w64-x86-64 wine lintian; do
+                    ffmpeg clang g++-mingw-w64-x86-64 wine lintian g++-aarch64-linux-gnu qemu-user \
+                    libsdl2-dev:arm64 libgtest-dev:arm64; do
                     [[ " $missing " == *" $tool "* ]] || fail "$label: $tool not asked for"
                 done
                 [[ $(tr ' ' '\n' <<<"$missing" | sort | uniq -d) == "" ]] ||
                     fail "$label: a package is asked for twice: $missing"
+                test_list=$missing
             else
                 [[ $missing == "$want_missing" ]] ||
                     fail "$label: asks for '$missing', expected '$want_missing'"
@@ -133,6 +149,30 @@ EOF
     for package in $RUN_LIST; do
         [[ " $line " != *" $package "* ]] || fail "test mode asks for $package, which is there"
     done
+
+    # As root, with one package of the test list missing: the arm64 architecture is added before
+    # the update, once, only for an arm64 package and only where dpkg does not have it yet.
+    # missing | foreign architectures | apt-get and dpkg calls
+    install="apt-get install -y -q --no-install-recommends"
+    while IFS='|' read -r absent foreign want_calls; do
+        status=""
+        for package in $test_list; do
+            [[ $package == "$absent" ]] || status+="$package=ii "
+        done
+        rm -f "$FAKE_LOG"
+        touch "$FAKE_LOG"
+        FAKE_STATUS=$status FAKE_FOREIGN=$foreign FAKE_UID=0 FAKE_SUDO=no \
+            run_script bash "$SOURCE_DIR/scripts/deps.sh" test
+        label="test mode as root, $absent missing, foreign architectures '$foreign'"
+        [[ $rc -eq 0 ]] || fail "$label: exit $rc: $(cat "$WORK/stderr")"
+        want_calls=${want_calls//;/$'\n'}
+        [[ $(cat "$FAKE_LOG") == "$want_calls" ]] ||
+            fail "$label: calls:"$'\n'"$(cat "$FAKE_LOG")"$'\n'"expected:"$'\n'"$want_calls"
+    done <<EOF
+libsdl2-dev:arm64||dpkg --add-architecture arm64;apt-get update -qq;$install libsdl2-dev:arm64
+libsdl2-dev:arm64|i386 arm64|apt-get update -qq;$install libsdl2-dev:arm64
+xvfb||apt-get update -qq;$install xvfb
+EOF
     ;;
 bench)
     # A benchmark binary that knows two benchmarks, lists them under a filter, and writes a

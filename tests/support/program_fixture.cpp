@@ -130,6 +130,8 @@ const PathNeeds PATHS_FASTEST_FIRST[] = {
     {VectorPath::AVX2, BUILD_HAS_AVX2, {"avx2"}},
     {VectorPath::SSE2, BUILD_HAS_SSE2, {"sse2"}},
     {VectorPath::SIMD128, BUILD_HAS_SIMD128, {}},
+    // Every 64-bit ARM processor has NEON.
+    {VectorPath::NEON, BUILD_HAS_NEON, {}},
     {VectorPath::SCALAR, true, {}},
 };
 

@@ -61,9 +61,9 @@ void OpenDrawingDisplay(bool withFlippingChain = true);
 void CloseDrawingDisplay();
 
 // The path a run should take when none is forced: AVX512, else AVX2, else SSE2, else SIMD128
-// (wasm), else SCALAR, whichever the build carries and the processor has first. Worked out from
-// the processor's flags as the system reports them (/proc/cpuinfo on Linux), not from the
-// program's probe, which is what the tests that call it check.
+// (wasm), else NEON (64-bit ARM), else SCALAR, whichever the build carries and the processor has
+// first. Worked out from the processor's flags as the system reports them (/proc/cpuinfo on
+// Linux), not from the program's probe, which is what the tests that call it check.
 VectorPath DefaultVectorPath();
 
 // A fixture that starts each test from the program's load-time state.

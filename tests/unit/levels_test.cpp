@@ -297,8 +297,9 @@ TEST_P(FrameOnLevels, SmoothsTheBrightFixturesAsTheWords)
 }
 
 // A ring word whose quarter is not its level x 0x0841 (0x2000 quarters to 0x0800, 0xF800 to
-// 0x3800, 0x001F to 0x0007) fails the check, which keeps the frame on words. The check is on the
-// quarter: 0x0003 and 0xFFFF pass it, and the frame on levels over them is still exact.
+// 0x3800, 0x001F to 0x0007, 0x0400 to 0x0100, which differs in the upper byte alone) fails the
+// check, which keeps the frame on words. The check is on the quarter: 0x0003 and 0xFFFF pass it,
+// and the frame on levels over them is still exact.
 TEST_P(FrameOnLevels, TheRingCheckPassesExactlyTheRingsWhoseQuartersAreLevels)
 {
     struct Spot
@@ -309,7 +310,7 @@ TEST_P(FrameOnLevels, TheRingCheckPassesExactlyTheRingsWhoseQuartersAreLevels)
     const Spot spots[] = {{0, 0}, {5, 0}, {319, 0}, {0, 120}, {319, 238}, {160, 239}};
     for (const Spot spot : spots)
         for (Pixel565 word : {Pixel565{0x2000}, Pixel565{0xF800}, Pixel565{0x001F},
-                              Pixel565{0x0003}, Pixel565{0xFFFF}})
+                              Pixel565{0x0400}, Pixel565{0x0003}, Pixel565{0xFFFF}})
         {
             SCOPED_TRACE(testing::Message() << "ring word 0x" << std::hex << word << std::dec
                                             << " at x " << spot.x << ", y " << spot.y);

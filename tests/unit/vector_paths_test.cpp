@@ -12,8 +12,8 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
     const VectorPath before = ActiveVectorPath();
     EXPECT_TRUE(VectorPathSupported(VectorPath::PLAIN));
     EXPECT_TRUE(VectorPathSupported(VectorPath::SCALAR));
-    // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too, and in
-    // wasm SIMD128 registers in a wasm build.
+    // The frame on levels wherever AVX2 is, in AVX-512BW registers where that is too, in wasm
+    // SIMD128 registers in a wasm build and in NEON registers on 64-bit ARM.
     EXPECT_EQ(before, DefaultVectorPath());
     for (VectorPath path : EVERY_VECTOR_PATH)
     {
@@ -25,26 +25,29 @@ TEST(VectorPathChoice, TakesTheFastestSupportedPathAndRefusesMissingOnes)
 }
 
 // The table names every path once; the AVX2 forms belong to the two paths of AVX2 processors
-// alone, and the frame on levels to those and the wasm build's SIMD128.
+// alone, and the frame on levels to those, the wasm build's SIMD128 and the ARM build's NEON.
 TEST(VectorPathChoice, TheTableNamesEveryPathAndOnlyAvx2AndAvx512HaveAvx2)
 {
-    ASSERT_EQ(VECTOR_PATH_COUNT, 6u);
+    ASSERT_EQ(VECTOR_PATH_COUNT, 7u);
     for (VectorPath path : EVERY_VECTOR_PATH)
     {
         SCOPED_TRACE(VectorPathTestName(path));
         EXPECT_NE(VectorPathTestName(path), "Unknown");
         const bool avx2 = path == VectorPath::AVX2 || path == VectorPath::AVX512;
         EXPECT_EQ(PathHasAvx2(path), avx2);
-        EXPECT_EQ(PathRunsOnLevels(path), avx2 || path == VectorPath::SIMD128);
+        EXPECT_EQ(PathRunsOnLevels(path),
+                  avx2 || path == VectorPath::SIMD128 || path == VectorPath::NEON);
     }
 }
 
-// A wasm build has no probe: SIMD128 is there exactly when the build carries it, and nowhere
-// beside the x86 sets.
-TEST(VectorPathChoice, Simd128IsSupportedExactlyInBuildsThatCarryIt)
+// Neither a wasm nor an ARM build has a probe: SIMD128 and NEON are there exactly when the build
+// carries them, each alone among the vector sets.
+TEST(VectorPathChoice, Simd128AndNeonAreSupportedExactlyInBuildsThatCarryThem)
 {
     EXPECT_EQ(VectorPathSupported(VectorPath::SIMD128), BUILD_HAS_SIMD128);
-    EXPECT_FALSE(BUILD_HAS_SIMD128 && (BUILD_HAS_SSE2 || BUILD_HAS_AVX2));
+    EXPECT_FALSE(BUILD_HAS_SIMD128 && (BUILD_HAS_SSE2 || BUILD_HAS_AVX2 || BUILD_HAS_NEON));
+    EXPECT_EQ(VectorPathSupported(VectorPath::NEON), BUILD_HAS_NEON);
+    EXPECT_FALSE(BUILD_HAS_NEON && (BUILD_HAS_SSE2 || BUILD_HAS_AVX2));
 }
 
 } // namespace

@@ -79,8 +79,8 @@ paths=$(sed -n 's/^VECTOR_PATH(.*, *\([a-z0-9]*\))$/\1/p' \
     "$SOURCE_DIR/tests/support/vector_paths.def")
 [ -n "$paths" ] || fail "no paths in vector_paths.def"
 for path in $paths; do
-    # The wasm build's path is not in a Windows build.
-    [ "$path" = simd128 ] && continue
+    # The wasm and ARM builds' paths are not in a Windows build.
+    case $path in simd128 | neon) continue ;; esac
     for suite in "${suites[@]}"; do
         run_suite "$suite on the $path paths" env TVSTATIC_TEST_FORCE_PATHS="$path" \
             wine "$WORK_DIR/build/$suite.exe"
