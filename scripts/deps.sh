@@ -40,10 +40,11 @@ TEST_PACKAGES=(
     desktop-file-utils appstream lintian man-db groff-base dpkg-dev file libxml2-utils
 )
 
-# The web build and its browser tests: emscripten, Debian's Chromium, node and npm (npm ci then
-# installs playwright-core from tests/web/package-lock.json). A node that brings its own npm
-# conflicts with Debian's npm package, so npm is asked for only when no npm is there.
-WEB_PACKAGES=(emscripten chromium nodejs)
+# The web build and its browser tests: emscripten, the three engines (Debian's Chromium, Firefox
+# ESR, and WebKitGTK's WebDriver with its MiniBrowser), node and npm (npm ci then installs
+# playwright-core and puppeteer-core from tests/web/package-lock.json). A node that brings its
+# own npm conflicts with Debian's npm package, so npm is asked for only when no npm is there.
+WEB_PACKAGES=(emscripten chromium firefox-esr webkit2gtk-driver nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
 
