@@ -241,5 +241,17 @@ describe("WebKit without its JIT (no wasm SIMD)",
     await tab.press("F1");
     await presentsFrom(tab, 3);
     await assertInkOf(tab, ["F1"]);
+    // Without a JIT the wasm is interpreted: its cost, and how many presents a second that
+    // leaves, over a short run.
+    const run = await tab.evaluate(() => [window.tvstaticPresents, performance.now()]);
+    await presentsFrom(tab, 60);
+    const [presents, now, mean] = await tab.evaluate((n) => {
+      const count = Math.min(window.tvstaticPresents, window.tvstaticWorkMs.length);
+      const samples = Array.from(window.tvstaticWorkMs.slice(count - n, count));
+      return [window.tvstaticPresents, performance.now(),
+        samples.reduce((sum, ms) => sum + ms, 0) / n];
+    }, 60);
+    console.log(`WebKit without its JIT: work per pass: mean ${mean.toFixed(2)} ms over 60 ` +
+      `passes; ${((presents - run[0]) * 1000 / (now - run[1])).toFixed(1)} presents a second`);
   });
 });

@@ -148,7 +148,8 @@ test("?hint=0 shows no text while the program runs, with a touch screen too", ON
     }
   });
 
-test("the hint fades out of the accessibility tree; without the Fullscreen API it promises none",
+test("the hint fades out of the accessibility tree, tells a Mac of fn, and without the " +
+  "Fullscreen API promises none",
   ONE_MINUTE, async (t) => {
     await t.test("faded", async () => {
       const page = await site.open();
@@ -156,6 +157,17 @@ test("the hint fades out of the accessibility tree; without the Fullscreen API i
       await page.waitForSelector("#hint", { state: "hidden", timeout: 10_000 });
       assert.equal(await page.evaluate(() => document.getElementById("hint").hidden), true);
       await page.context().close();
+    });
+    await t.test("on a Mac: hold fn", async () => {
+      const context = await site.browser.newContext();
+      await context.addInitScript(() => Object.defineProperty(Navigator.prototype, "platform",
+        { get: () => "MacIntel" }));
+      const page = await context.newPage();
+      await page.goto(site.server.url);
+      await web.waitForPresents(page, 3);
+      assert.equal(await page.textContent("#hint"),
+        "Click the picture for full screen. On a Mac, hold fn with F1 to F5.");
+      await context.close();
     });
     await t.test("no Fullscreen API", async () => {
       const context = await site.browser.newContext();
