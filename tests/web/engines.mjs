@@ -1,8 +1,8 @@
 // The page's other two engines behind one small interface: Firefox ESR through puppeteer-core
 // over WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver with plain WebDriver
 // calls over HTTP, on a private Xvfb. A tab can go to an address, run a function in the page,
-// wait for one to hold, press a key, size its viewport and take a screenshot.
-import { spawn } from "node:child_process";
+// wait for one to hold, press a key, tap (Firefox only), size its viewport and take a screenshot.
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -30,12 +30,18 @@ async function poll(check, what, timeoutMs) {
 
 // ---- Firefox ----
 
-export async function launchFirefox() {
+// `onScreen`: in a window on a private Xvfb instead of headless, so that keys can be typed
+// through the X server (tab.typeOnScreen), which reach the browser's own shortcuts as a user's
+// do; keys sent through the protocol never do.
+export async function launchFirefox({ onScreen = false } = {}) {
+  const xvfb = onScreen ? await startXvfb() : null;
+  const env = xvfb ? { ...process.env, DISPLAY: xvfb.display } : process.env;
   const browser = await puppeteer.launch({
     browser: "firefox",
     protocol: "webDriverBiDi",
     executablePath: FIREFOX,
-    headless: true,
+    headless: !onScreen,
+    env,
     // Only the loopback server answers: everything else goes to a proxy that is not there.
     extraPrefsFirefox: {
       "network.proxy.type": 1,
@@ -60,11 +66,26 @@ export async function launchFirefox() {
         waitFor: (fn, arg, what, timeoutMs = 30_000) =>
           poll(() => page.evaluate(fn, arg), what, timeoutMs),
         press: (code) => page.keyboard.press(code),
+        tap: (x, y) => page.touchscreen.tap(x, y),
+        // Focus into the page with a click on its black at (x, y) of the window, then `keys`
+        // typed by the X server.
+        typeOnScreen(keys, x = 20, y = 400) {
+          const window = execFileSync("xdotool", ["search", "--onlyvisible", "--class", "firefox"],
+            { env }).toString().trim().split("\n").at(-1);
+          execFileSync("xdotool", ["windowfocus", "--sync", window], { env });
+          execFileSync("xdotool", ["mousemove", "--window", window, String(x), String(y),
+            "click", "1"], { env });
+          for (const key of keys)
+            execFileSync("xdotool", ["key", key], { env });
+        },
         screenshot: () => page.screenshot(),
         close: () => page.close(),
       };
     },
-    close: () => browser.close(),
+    async close() {
+      await browser.close();
+      xvfb?.stop();
+    },
   };
 }
 

@@ -43,12 +43,18 @@ function missing(...files) {
 // What an engine's windows can be given: `ratios`, the pixel ratios, and `narrowest`, the
 // least width, with the reason for what it cannot.
 const ENGINES = [
-  { launch: launchFirefox, ratios: [1, 2], narrowest: 0, missing: missing(FIREFOX) },
+  {
+    launch: launchFirefox, ratios: [1, 2], narrowest: 0, missing: missing(FIREFOX),
+    touch: true,
+  },
   {
     launch: launchWebKit, ratios: [1], narrowest: 400,
     missing: missing(WEBKIT_DRIVER, MINIBROWSER),
-    cannot: "WebKitGTK takes its pixel ratio from the display, one for the whole browser, and " +
-      "MiniBrowser's window does not shrink to a viewport that narrow",
+    noRatio: "WebKitGTK takes its pixel ratio from the display, one for the whole browser",
+    tooNarrow: "MiniBrowser's window does not shrink to a viewport that narrow",
+    touch: false,
+    noTouch: "WebKitGTK's WebDriver sends a touch action as mouse events, and (pointer: coarse) " +
+      "stays false: no touch to test with",
   },
 ];
 
@@ -137,10 +143,10 @@ for (const engine of ENGINES) {
     test("the picture is the table's whole multiple, centred, crisp on black",
       TWO_MINUTES, async (t) => {
         for (const window of WINDOWS) {
-          const possible = engine.ratios.includes(window.ratio) &&
-            window.width >= engine.narrowest;
-          await t.test(`${window.width} x ${window.height} at ${window.ratio}`,
-            { skip: possible ? false : engine.cannot }, async () => {
+          const skip = !engine.ratios.includes(window.ratio) ? engine.noRatio
+            : window.width < engine.narrowest ? engine.tooNarrow : false;
+          await t.test(`${window.width} x ${window.height} at ${window.ratio}`, { skip },
+            async () => {
             if (name === "Firefox") {
               const old = tab;
               tab = await browser.newTab(window);
@@ -171,6 +177,23 @@ for (const engine of ENGINES) {
         } else {
           await tab.size(800, 600);
         }
+      });
+
+    test("a first touch brings the touch keys, and a tap on one is that key",
+      { ...TWO_MINUTES, skip: engine.touch ? false : engine.noTouch }, async () => {
+        await openAt(tab, server.url);
+        await tab.evaluate(() => {
+          window.seenKeys = [];
+          window.addEventListener("keydown", (e) => window.seenKeys.push(e.code));
+        });
+        await tab.tap(400, 300);
+        await tab.waitFor(() => !document.getElementById("keys").hidden, null, "the strip");
+        const key = await tab.evaluate(() => document.querySelector(
+          '#keys button[data-code="F1"]').getBoundingClientRect().toJSON());
+        await tab.tap(key.x + key.width / 2, key.y + key.height / 2);
+        await presentsFrom(tab, 3);
+        assert.deepEqual(await tab.evaluate(() => window.seenKeys), ["F1"]);
+        await assertInkOf(tab, ["F1"]);
       });
 
     test("after one visit the page opens with the server gone", TWO_MINUTES, async () => {
@@ -212,6 +235,42 @@ for (const engine of ENGINES) {
     });
   });
 }
+
+describe("Firefox on a screen, with keys typed as a user types them", { skip: missing(FIREFOX) },
+  () => {
+    let browser;
+    let tab;
+    let server;
+    before(async () => {
+      server = await web.serve(web.SITE);
+      browser = await launchFirefox({ onScreen: true });
+      tab = await browser.newTab();
+    });
+    after(async () => {
+      await browser?.close();
+      server?.stop();
+    });
+
+    test("F5 does not reload, F1 opens no help, F3 no search bar: the program has them",
+      TWO_MINUTES, async () => {
+        await openAt(tab, server.url);
+        await tab.evaluate(() => {
+          window.notReloaded = true;
+          window.seenKeys = [];
+          window.addEventListener("keydown", (e) => window.seenKeys.push(e.code));
+        });
+        // One key a pass, as the recorder presses them.
+        for (const key of ["F5", "F3", "F3", "F1"]) {
+          tab.typeOnScreen([key]);
+          await presentsFrom(tab, 2);
+        }
+        await tab.waitFor(() => window.seenKeys.length >= 4, null, "four keys in the page");
+        assert.deepEqual(await tab.evaluate(() => [window.notReloaded, window.seenKeys,
+          document.hasFocus()]), [true, ["F5", "F3", "F3", "F1"], true]);
+        await presentsFrom(tab, 3);
+        await assertInkOf(tab, ["F5", "F3", "F3", "F1"]);
+      });
+  });
 
 describe("WebKit without its JIT (no wasm SIMD)",
   { skip: missing(WEBKIT_DRIVER, MINIBROWSER) }, () => {
