@@ -6,9 +6,11 @@
 // processor here, so its animated phases are kept short.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync }
+  from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import * as web from "./support.mjs";
 import { FIREFOX, MINIBROWSER, WEBKIT_DRIVER, launchFirefox, launchWebKit }
   from "./engines.mjs";
@@ -216,6 +218,16 @@ for (const engine of ENGINES) {
       }
       await tab.reload();
       await tab.waitFor(() => window.tvstaticPresents >= 3, null, "presents offline");
+      await assertInkOf(tab, []);
+    });
+
+    test("the standalone file runs opened from a folder of its own", TWO_MINUTES, async () => {
+      const dir = join(copies, "standalone");
+      mkdirSync(dir);
+      copyFileSync(join(web.SITE, "tvstatic-standalone.html"), join(dir, "tvstatic.html"));
+      await openAt(tab, pathToFileURL(join(dir, "tvstatic.html")).href);
+      assert.equal(await tab.evaluate(() => window.tvstaticStandalone), true);
+      web.assertGreysAndInk(await web.readCanvas(tab));
       await assertInkOf(tab, []);
     });
 

@@ -259,6 +259,12 @@ test("the standalone file runs from a folder of its own, with and without SIMD, 
         await web.assertInk(page, ["F1"]);
         assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null),
           null);
+        // Its policy names its inline scripts by their hashes: none is let in wholesale.
+        const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
+          (meta) => meta.content);
+        assert.match(policy,
+          /script-src 'sha256-[^']+' 'sha256-[^']+' 'sha256-[^']+' 'wasm-unsafe-eval'/);
+        assert.doesNotMatch(policy, /unsafe-inline/);
         assert.deepEqual(page.problems, []);
         await page.context().close();
       });

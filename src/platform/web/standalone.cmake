@@ -39,10 +39,54 @@ function(replace_once from to)
     set(page "${page}" PARENT_SCOPE)
 endfunction()
 
-# Its scripts are inside the page, which a policy of files from the page's own origin would
-# refuse; the page has no other origin to guard against.
-string(REGEX MATCH "<meta http-equiv=\"Content-Security-Policy\"[^>]*>\n" policy "${page}")
-replace_once("${policy}" "")
+# The base64 form of the bytes that `hex` spells, as a policy's hash sources are written.
+function(base64_of_hex hex out)
+    set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+    string(LENGTH "${hex}" length)
+    set(result "")
+    set(at 0)
+    while(at LESS length)
+        string(SUBSTRING "${hex}" ${at} 6 group)
+        string(LENGTH "${group}" digits)
+        math(EXPR bytes "${digits} / 2")
+        string(APPEND group "000000")
+        string(SUBSTRING "${group}" 0 6 group)
+        math(EXPR value "0x${group}")
+        foreach(shift 18 12 6 0)
+            math(EXPR index "(${value} >> ${shift}) & 63")
+            string(SUBSTRING "${alphabet}" ${index} 1 letter)
+            string(APPEND result "${letter}")
+        endforeach()
+        if(bytes EQUAL 1)
+            string(REGEX REPLACE "..$" "==" result "${result}")
+        elseif(bytes EQUAL 2)
+            string(REGEX REPLACE ".$" "=" result "${result}")
+        endif()
+        math(EXPR at "${at} + 6")
+    endwhile()
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The policy's hash source of an inline element whose text is `text`.
+function(hash_source text out)
+    string(SHA256 digest "${text}")
+    base64_of_hex(${digest} base64)
+    set(${out} "'sha256-${base64}'" PARENT_SCOPE)
+endfunction()
+
+# The site's policy allows its own files; here everything is inside the page, so the policy
+# names each inline script and the style by its hash instead, and nothing else but the data:
+# address the program's loader fetches its wasm from.
+hash_source("\n${starter}" starter_hash)
+hash_source("\n${simd128}" simd128_hash)
+hash_source("\n${plain}" plain_hash)
+hash_source("\n${style}" style_hash)
+string(REGEX MATCH "<meta http-equiv=\"Content-Security-Policy\" content=\"[^\"]*\">" policy
+    "${page}")
+set(sources "default-src 'none'; script-src ${starter_hash} ${simd128_hash} ${plain_hash}")
+string(APPEND sources " 'wasm-unsafe-eval'; style-src ${style_hash}; img-src data:;")
+string(APPEND sources " connect-src data:; base-uri 'none'; form-action 'none'")
+replace_once("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"${sources}\">")
 # No manifest or icon files beside it: nothing that would be asked for and missing.
 replace_once("<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "")
 replace_once("<link rel=\"icon\" href=\"tvstatic.svg\" type=\"image/svg+xml\">"
