@@ -1,7 +1,9 @@
 // The page's other two engines behind one small interface: Firefox ESR through puppeteer-core
 // over WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver with plain WebDriver
 // calls over HTTP, on a private Xvfb. A tab can go to an address, run a function in the page,
-// wait for one to hold, press a key, tap (Firefox only), size its viewport and take a screenshot.
+// wait for one to hold, press a key through the protocol or type it on the screen (WebKit's
+// windows are always on its Xvfb; Firefox's with onScreen), tap (Firefox only), size its viewport
+// and take a screenshot.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -26,6 +28,17 @@ async function poll(check, what, timeoutMs) {
       throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, POLL_MS));
   }
+}
+
+// Focus into the page of the window `search` finds (xdotool search's terms) with a click on the
+// black at (20, 400) of the window, then `keys` typed by the X server of `env`'s DISPLAY.
+function typeOnScreen(env, search, keys) {
+  const window = execFileSync("xdotool", ["search", "--onlyvisible", ...search], { env })
+    .toString().trim().split("\n").at(-1);
+  execFileSync("xdotool", ["windowfocus", "--sync", window], { env });
+  execFileSync("xdotool", ["mousemove", "--window", window, "20", "400", "click", "1"], { env });
+  for (const key of keys)
+    execFileSync("xdotool", ["key", key], { env });
 }
 
 // ---- Firefox ----
@@ -67,17 +80,7 @@ export async function launchFirefox({ onScreen = false } = {}) {
           poll(() => page.evaluate(fn, arg), what, timeoutMs),
         press: (code) => page.keyboard.press(code),
         tap: (x, y) => page.touchscreen.tap(x, y),
-        // Focus into the page with a click on its black at (x, y) of the window, then `keys`
-        // typed by the X server.
-        typeOnScreen(keys, x = 20, y = 400) {
-          const window = execFileSync("xdotool", ["search", "--onlyvisible", "--class", "firefox"],
-            { env }).toString().trim().split("\n").at(-1);
-          execFileSync("xdotool", ["windowfocus", "--sync", window], { env });
-          execFileSync("xdotool", ["mousemove", "--window", window, String(x), String(y),
-            "click", "1"], { env });
-          for (const key of keys)
-            execFileSync("xdotool", ["key", key], { env });
-        },
+        typeOnScreen: (keys) => typeOnScreen(env, ["--class", "firefox"], keys),
         screenshot: () => page.screenshot(),
         close: () => page.close(),
       };
@@ -201,6 +204,9 @@ export async function launchWebKit({ environment = {} } = {}) {
             { type: "keyUp", value: WEBDRIVER_KEYS[code] }] }],
         }),
         screenshot: async () => Buffer.from(await call("GET", `${at}/screenshot`), "base64"),
+        // MiniBrowser's window is named for the page's title.
+        typeOnScreen: (keys) => typeOnScreen({ ...process.env, DISPLAY: xvfb.display },
+          ["--name", "^\\[Automation\\]"], keys),
         close: () => call("DELETE", at),
       };
       tab.size = size;

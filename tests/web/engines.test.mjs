@@ -248,41 +248,64 @@ for (const engine of ENGINES) {
   });
 }
 
-describe("Firefox on a screen, with keys typed as a user types them", { skip: missing(FIREFOX) },
-  () => {
-    let browser;
-    let tab;
-    let server;
-    before(async () => {
-      server = await web.serve(web.SITE);
-      browser = await launchFirefox({ onScreen: true });
-      tab = await browser.newTab();
-    });
-    after(async () => {
-      await browser?.close();
-      server?.stop();
-    });
+// Keys typed through the X server reach the browser's own shortcuts as a user's do (keys sent
+// through the protocol never do): what each browser then leaves to the page.
+const ON_SCREEN = [
+  {
+    name: "Firefox", launch: () => launchFirefox({ onScreen: true }), missing: missing(FIREFOX),
+    keys: ["F5", "F3", "F3", "F1"],
+  },
+  {
+    name: "WebKit", launch: () => launchWebKit(), missing: missing(WEBKIT_DRIVER, MINIBROWSER),
+    keys: ["F3", "F3", "F2", "F1"],
+    // Noticed, and a limit of the test browser, not of the page: the page prevents F5 all the
+    // same, as the protocol's keys show above.
+    f5: "MiniBrowser reloads on F5 before the page is asked (its own accelerator)",
+  },
+];
 
-    test("F5 does not reload, F1 opens no help, F3 no search bar: the program has them",
-      TWO_MINUTES, async () => {
-        await openAt(tab, server.url);
-        await tab.evaluate(() => {
-          window.notReloaded = true;
-          window.seenKeys = [];
-          window.addEventListener("keydown", (e) => window.seenKeys.push(e.code));
-        });
-        // One key a pass, as the recorder presses them.
-        for (const key of ["F5", "F3", "F3", "F1"]) {
-          tab.typeOnScreen([key]);
-          await presentsFrom(tab, 2);
-        }
-        await tab.waitFor(() => window.seenKeys.length >= 4, null, "four keys in the page");
-        assert.deepEqual(await tab.evaluate(() => [window.notReloaded, window.seenKeys,
-          document.hasFocus()]), [true, ["F5", "F3", "F3", "F1"], true]);
-        await presentsFrom(tab, 3);
-        await assertInkOf(tab, ["F5", "F3", "F3", "F1"]);
+for (const screen of ON_SCREEN) {
+  describe(`${screen.name} on a screen, with keys typed as a user types them`,
+    { skip: screen.missing }, () => {
+      let browser;
+      let tab;
+      let server;
+      before(async () => {
+        server = await web.serve(web.SITE);
+        browser = await screen.launch();
+        tab = await browser.newTab();
       });
-  });
+      after(async () => {
+        await tab?.close().catch(() => {});
+        await browser?.close();
+        server?.stop();
+      });
+
+      test("the program's keys reach it and open nothing of the browser's", TWO_MINUTES,
+        async () => {
+          await openAt(tab, server.url);
+          await tab.evaluate(() => {
+            window.notReloaded = true;
+            window.seenKeys = [];
+            window.addEventListener("keydown", (e) => window.seenKeys.push(e.code));
+          });
+          // One key a pass, as the recorder presses them.
+          for (const key of screen.keys) {
+            tab.typeOnScreen([key]);
+            await presentsFrom(tab, 2);
+          }
+          await tab.waitFor((n) => window.seenKeys?.length >= n, screen.keys.length,
+            "the keys in the page");
+          assert.deepEqual(await tab.evaluate(() => [window.notReloaded, window.seenKeys,
+            document.hasFocus()]), [true, screen.keys, true]);
+          await presentsFrom(tab, 3);
+          await assertInkOf(tab, screen.keys);
+        });
+
+      if (screen.f5)
+        test("F5 typed on the screen reloads nothing", { skip: screen.f5 }, () => {});
+    });
+}
 
 describe("WebKit without its JIT (no wasm SIMD)",
   { skip: missing(WEBKIT_DRIVER, MINIBROWSER) }, () => {
