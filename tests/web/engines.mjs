@@ -76,6 +76,8 @@ export async function launchFirefox({ onScreen = false } = {}) {
         goto: (url) => page.goto(url),
         reload: () => page.reload(),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
+        // `fn(arg)` before the page's own scripts, on every load from now on.
+        addInitScript: (fn, arg) => page.evaluateOnNewDocument(fn, arg),
         waitFor: (fn, arg, what, timeoutMs = 30_000) =>
           poll(() => page.evaluate(fn, arg), what, timeoutMs),
         press: (code) => page.keyboard.press(code),

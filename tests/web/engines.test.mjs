@@ -47,7 +47,7 @@ function missing(...files) {
 const ENGINES = [
   {
     launch: launchFirefox, ratios: [1, 2], narrowest: 0, missing: missing(FIREFOX),
-    touch: true,
+    touch: true, initScripts: true,
   },
   {
     launch: launchWebKit, ratios: [1], narrowest: 400,
@@ -55,6 +55,8 @@ const ENGINES = [
     noRatio: "WebKitGTK takes its pixel ratio from the display, one for the whole browser",
     tooNarrow: "MiniBrowser's window does not shrink to a viewport that narrow",
     touch: false,
+    noInitScripts: "plain WebDriver runs no script before the page's own, where the first " +
+      "frames would be kept",
     noTouch: "WebKitGTK's WebDriver sends a touch action as mouse events, and (pointer: coarse) " +
       "stays false: no touch to test with",
   },
@@ -98,6 +100,22 @@ for (const engine of ENGINES) {
         await tab.press("F1");
         await presentsFrom(tab, 3);
         await assertInkOf(tab, ["F1"]);
+      });
+
+    test("?seed=N: the first frames are the recorder's for N, byte for byte",
+      { ...TWO_MINUTES, skip: engine.initScripts ? false : engine.noInitScripts }, async () => {
+        const frames = 6;
+        const old = tab;
+        tab = await browser.newTab();
+        await old.close();
+        await tab.addInitScript(web.keepFirstFrames, frames);
+        await tab.goto(`${server.url}?seed=2024`);
+        await tab.waitFor((n) => window.shownFrames?.length >= n, frames, `${frames} frames`);
+        await web.assertRecordersFrames(tab, frames, 2024);
+        // A fresh tab for what follows, without the kept frames.
+        const kept = tab;
+        tab = await browser.newTab();
+        await kept.close();
       });
 
     test("F1 to F5 lose the browser's action and do what they do; F10 and letters keep it",

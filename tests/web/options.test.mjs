@@ -33,7 +33,7 @@ const CLOCK_MS = 1_772_409_600_500;
 async function openRecording(url, { refuseSimd = false, context: options = {} } = {}) {
   const context = await site.browser.newContext({ viewport: { width: 800, height: 600 },
     ...options });
-  await context.addInitScript(([frames, clock, refuse]) => {
+  await context.addInitScript(([clock, refuse]) => {
     Date.now = () => clock;
     if (refuse) {
       const validate = WebAssembly.validate;
@@ -43,19 +43,8 @@ async function openRecording(url, { refuseSimd = false, context: options = {} } 
         return !view.includes(0xfd) && validate(bytes);
       };
     }
-    window.shownFrames = [];
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-      if (window.shownFrames.length < frames) {
-        // As base64: far faster to hand over than an array.
-        let text = "";
-        for (let i = 0; i < image.data.length; i += 0x8000)
-          text += String.fromCharCode.apply(null, image.data.subarray(i, i + 0x8000));
-        window.shownFrames.push(btoa(text));
-      }
-      return put.call(this, image, ...rest);
-    };
-  }, [FRAMES, CLOCK_MS, refuseSimd]);
+  }, [CLOCK_MS, refuseSimd]);
+  await context.addInitScript(web.keepFirstFrames, FRAMES);
   const page = await context.newPage();
   page.messages = [];
   page.problems = [];
@@ -68,19 +57,6 @@ async function openRecording(url, { refuseSimd = false, context: options = {} } 
   await page.goto(url);
   await page.waitForFunction((n) => window.shownFrames.length >= n, FRAMES);
   return page;
-}
-
-// The page's first frames are the recorder's for `seed`, byte for byte.
-async function assertRecordersFrames(page, seed) {
-  const shown = (await page.evaluate(() => window.shownFrames))
-    .map((base64) => new Uint8Array(Buffer.from(base64, "base64")));
-  const recorded = web.recordFrames(FRAMES, [], seed);
-  for (let f = 0; f < FRAMES; ++f) {
-    const expected = web.rgbaOfWords(recorded[f]);
-    const differing = expected.findIndex((byte, i) => byte !== shown[f][i]);
-    assert.equal(differing, -1, `frame ${f} differs from the recorder's for seed ${seed} at ` +
-      `pixel ${Math.floor(differing / 4)}`);
-  }
 }
 
 // What the query gives: the seed the frames must be the recorder's for (the calendar's when the
@@ -104,7 +80,7 @@ test("the frames are the recorder's for the seed the query gives, or the calenda
   ONE_MINUTE, async (t) => {
     await Promise.all(QUERIES.map((q) => t.test(q.query || "no query", async () => {
       const page = await openRecording(site.server.url + q.query);
-      await assertRecordersFrames(page, q.seed);
+      await web.assertRecordersFrames(page, FRAMES, q.seed);
       const lines = page.messages.filter((m) => m.startsWith("tvstatic: "));
       assert.equal(lines.length, q.line ? 1 : 0, JSON.stringify(lines));
       if (q.line)
@@ -118,7 +94,7 @@ test("where wasm SIMD is refused the page runs the build without it, frame for f
   ONE_MINUTE, async () => {
     const page = await openRecording(`${site.server.url}?seed=99`, { refuseSimd: true });
     assert.equal(await page.evaluate(() => window.tvstaticBuild), "plain");
-    await assertRecordersFrames(page, 99);
+    await web.assertRecordersFrames(page, FRAMES, 99);
     await web.pressAndShow(page, "F1");
     await web.assertInk(page, ["F1"]);
     assert.deepEqual(page.problems, []);
@@ -254,7 +230,7 @@ test("the standalone file runs from a folder of its own, with and without SIMD, 
         const page = await openRecording(url, { refuseSimd });
         assert.deepEqual(await page.evaluate(() => [window.tvstaticBuild,
           window.tvstaticStandalone]), [refuseSimd ? "plain" : "simd128", true]);
-        await assertRecordersFrames(page, 5);
+        await web.assertRecordersFrames(page, FRAMES, 5);
         await web.pressAndShow(page, "F1");
         await web.assertInk(page, ["F1"]);
         assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null),

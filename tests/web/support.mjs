@@ -234,6 +234,37 @@ export function pageFit() {
   return context.tvstaticFitPicture;
 }
 
+// Run before the page's own scripts (an init script): the first `frames` frames the page puts
+// into the canvas are kept in window.shownFrames, as base64.
+export function keepFirstFrames(frames) {
+  window.shownFrames = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (window.shownFrames.length < frames) {
+      // As base64: far faster to hand over than an array.
+      let text = "";
+      for (let i = 0; i < image.data.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, image.data.subarray(i, i + 0x8000));
+      window.shownFrames.push(btoa(text));
+    }
+    return put.call(this, image, ...rest);
+  };
+}
+
+// The first `frames` frames kept by keepFirstFrames are the recorder's for `seed`, byte for
+// byte; `page` is anything with evaluate.
+export async function assertRecordersFrames(page, frames, seed) {
+  const shown = (await page.evaluate(() => window.shownFrames))
+    .map((base64) => new Uint8Array(Buffer.from(base64, "base64")));
+  const recorded = recordFrames(frames, [], seed);
+  for (let f = 0; f < frames; ++f) {
+    const expected = rgbaOfWords(recorded[f]);
+    const differing = expected.findIndex((byte, i) => byte !== shown[f][i]);
+    assert.equal(differing, -1, `frame ${f} differs from the recorder's for seed ${seed} at ` +
+      `pixel ${Math.floor(differing / 4)}`);
+  }
+}
+
 // The canvas's pixels as RGBA bytes, 320 x 240 (through base64: far faster than an array).
 export async function readCanvas(page) {
   const base64 = await page.evaluate(() => {
