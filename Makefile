@@ -6,7 +6,8 @@
 #   make build   install what is missing, build the release preset
 #   make package build the release preset and make its Debian package,
 #                build/release/tvstatic_<version>_<arch>.deb
-#   make web     build the web preset: build/web/ holds the page, ready for any static host
+#   make web     build the web preset: build/web/ holds the page, ready for any static host,
+#                and tvstatic-standalone.html, the page in one file that runs from disk
 #   make windows-zip
 #                build the windows preset and its zip for Windows users,
 #                build/windows/tvstatic-<version>-win64.zip
@@ -54,7 +55,7 @@ $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 # Only the page's own targets: the test build with the fault switch is left to the web tests.
 web: deps
 	cmake --preset web
-	cmake --build --preset web --target tvstatic tvstatic_page
+	cmake --build --preset web --target tvstatic tvstatic_page tvstatic_standalone
 
 windows-zip: deps
 	cmake --preset windows

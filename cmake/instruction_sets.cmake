@@ -6,9 +6,11 @@
 # SSE2 on x86-64, where it needs no flag; AVX2 and AVX-512BW on x86-64 too, Windows included.
 # Windows only guarantees a 16-byte aligned stack, but Debian's mingw-w64 gcc spills 32- and
 # 64-byte registers with unaligned moves; TVSTATIC_AVX_ON_WINDOWS set to 0 leaves them out there.
-# Never in a wasm build, which has wasm SIMD128 instead: every current browser runs it, so a wasm
-# build always carries it and has no probe. NEON likewise on 64-bit ARM: every AArch64 processor
-# has it, and the compiler needs no flag for it.
+# Never in a wasm build, which has wasm SIMD128 instead. A wasm module cannot probe for it (an
+# engine without it refuses the whole module), so the web site carries two builds, one with it
+# and one without (TVSTATIC_WASM_SIMD128 OFF), and the page chooses. NEON on 64-bit ARM: every
+# AArch64 processor has it, and the compiler needs no flag for it.
+option(TVSTATIC_WASM_SIMD128 "Build the wasm SIMD128 forms into a wasm build" ON)
 set(TVSTATIC_AVX_ON_WINDOWS 1)
 set(TVSTATIC_HAVE_SSE2 0)
 set(TVSTATIC_HAVE_AVX2 0)
@@ -23,7 +25,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT EMSCRIPTEN
         set(TVSTATIC_HAVE_AVX512 1)
     endif()
 endif()
-if(EMSCRIPTEN)
+if(EMSCRIPTEN AND TVSTATIC_WASM_SIMD128)
     set(TVSTATIC_HAVE_SIMD128 1)
 endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$" AND NOT WIN32

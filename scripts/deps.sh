@@ -49,10 +49,11 @@ TEST_PACKAGES=(
     libgif-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
 )
 
-# The web build and its browser tests: emscripten, Debian's Chromium, node and npm (npm ci then
-# installs playwright-core from tests/web/package-lock.json). A node that brings its own npm
-# conflicts with Debian's npm package, so npm is asked for only when no npm is there.
-WEB_PACKAGES=(emscripten chromium nodejs)
+# The web build and its browser tests: emscripten, the three engines (Debian's Chromium, Firefox
+# ESR, and WebKitGTK's WebDriver with its MiniBrowser), node and npm (npm ci then installs
+# playwright-core and puppeteer-core from tests/web/package-lock.json). A node that brings its
+# own npm conflicts with Debian's npm package, so npm is asked for only when no npm is there.
+WEB_PACKAGES=(emscripten chromium firefox-esr webkit2gtk-driver nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
 

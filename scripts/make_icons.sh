@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the desktop icons in dist/icons/hicolor from frames the program itself shows, rendered
-# by tvstatic-record, with ImageMagick. The icons are committed; run this again only to change
+# by tvstatic-record, with ImageMagick, and the web page's 512 x 512 maskable icon in dist/icons/maskable. The icons are committed; run this again only to change
 # them, and look at every size afterwards.
 #
 #   scripts/make_icons.sh [tvstatic-record]     default build/ci/tvstatic-record
@@ -37,6 +37,14 @@ write() {
         "PNG24:dist/icons/hicolor/${size}x${size}/apps/tvstatic.png"
 }
 
+# The web page's icon that a phone may cut to a circle or any other shape: static to every edge,
+# four times, and the band label at two times in the middle, inside the middle four fifths that
+# every shape keeps.
+mkdir -p dist/icons/maskable
+convert "$work/label.png" -crop 128x128+0+0 +repage -sample 512x512 \
+    \( "$work/label.png" -crop 128x28+97+208 +repage -sample 256x56 \) \
+    -gravity center -composite -strip -define png:exclude-chunks=date,time \
+    PNG24:dist/icons/maskable/tvstatic-512.png
 write 256 "$work/label.png" -crop 128x128+96+112 +repage -sample 256x256
 write 128 "$work/label.png" -crop 128x128+96+112 +repage
 for size in 64 48 32 16; do

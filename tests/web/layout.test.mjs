@@ -25,18 +25,20 @@ after(async () => {
   faultServer?.stop();
 });
 
-// Where the picture must be, in device pixels: the largest whole multiple that fits, centred
-// (at a whole ratio, to a whole CSS pixel); below one multiple, shrunk to fit.
+// Windows whose device pixels are rows of the table of fits, which says where the picture goes:
+// below one multiple, whole multiples with odd offsets, at fractional ratios (offsets that are
+// no whole CSS pixel) and at 3.
 const WINDOWS = [
-  { width: 1280, height: 720, ratio: 1, scale: 3, box: { x: 160, y: 0, w: 960, h: 720 } },
-  { width: 1000, height: 700, ratio: 1.5, scale: 4, box: { x: 110, y: 45, w: 1280, h: 960 } },
-  { width: 800, height: 600, ratio: 2, scale: 5, box: { x: 0, y: 0, w: 1600, h: 1200 } },
-  { width: 300, height: 200, ratio: 1, scale: 0, box: { x: 17, y: 0, w: 266, h: 199 } },
-  // Offsets on whole CSS pixels (626 is no whole third), the size through an exact transform.
-  { width: 844, height: 390, ratio: 3, scale: 4, box: { x: 624, y: 105, w: 1280, h: 960 } },
+  { width: 300, height: 200, ratio: 1 },
+  { width: 152, height: 112, ratio: 1 },
+  { width: 1366, height: 768, ratio: 1 },
+  { width: 639, height: 479, ratio: 1 },
+  { width: 1280, height: 720, ratio: 1.5 },
+  { width: 960, height: 540, ratio: 2 },
+  { width: 360, height: 640, ratio: 3 },
 ];
 
-test("the picture is the largest whole multiple that fits, centred on black",
+test("the picture is the table's whole multiple, centred, crisp on black, the hint off it",
   ONE_MINUTE, async (t) => {
   for (const window of WINDOWS) {
     const name = `${window.width} x ${window.height} at ${window.ratio}`;
@@ -45,18 +47,35 @@ test("the picture is the largest whole multiple that fits, centred on black",
         viewport: { width: window.width, height: window.height },
         deviceScaleFactor: window.ratio,
       });
+      const area = { w: window.width * window.ratio, h: window.height * window.ratio };
+      const box = web.fitOfArea(area.w, area.h);
+      const scale = Math.floor(box.w / web.FRAME_WIDTH);
       const shown = await web.boxOf(page, "#screen");
-      const hint = await web.boxOf(page, "#hint");
       const device = Object.fromEntries(Object.entries(shown).map(([k, v]) =>
         [k, Math.round(v * window.ratio)]));
-      assert.deepEqual(device, window.box);
+      assert.deepEqual(device, box);
+
+      // Where there is black enough below or beside the picture the hint lies there; else on
+      // its own black backing.
+      const hint = await web.boxOf(page, "#hint span");
+      const overPicture = hint.x * window.ratio < box.x + box.w &&
+        (hint.x + hint.w) * window.ratio > box.x && hint.y * window.ratio < box.y + box.h &&
+        (hint.y + hint.h) * window.ratio > box.y;
+      const below = (area.h - box.y - box.h) / window.ratio;
+      const beside = (area.w - box.x - box.w) / window.ratio;
+      if (below >= 32 || beside >= 140)
+        assert.equal(overPicture, false, `the hint at ${JSON.stringify(hint)} is over the picture`);
+      else
+        assert.equal(await page.$eval("#hint span", (s) => getComputedStyle(s).backgroundColor),
+          "rgb(0, 0, 0)");
 
       const shot = await page.screenshot();
       writeFileSync(join(web.OUTPUT_DIR, `window-${window.width}x${window.height}.png`), shot);
       const image = web.decodePng(shot);
       assert.equal(image.width, Math.round(window.width * window.ratio));
       // Crisp whole multiples: every frame pixel is a square of one colour.
-      web.assertPictureOnBlack(image, window.box, window.scale, web.inBox(hint, window.ratio));
+      web.assertPictureOnBlack(image, box, box.w < web.FRAME_WIDTH ? 0 : scale,
+        web.inBox(hint, window.ratio));
       // A mouse never brings up the touch keys.
       assert.equal(await page.isVisible("#keys"), false);
       assert.deepEqual(page.problems, []);

@@ -83,14 +83,31 @@ test("the manifest names the app, full screen on black, with icons of the sizes 
     return (await fetch(link.href)).json();
   });
   assert.equal(manifest.name, "tvstatic");
+  assert.equal(manifest.id, "./");
   assert.equal(manifest.display, "fullscreen");
   assert.equal(manifest.background_color, "#000000");
   const pngs = manifest.icons.filter((icon) => icon.type === "image/png");
-  assert.deepEqual(pngs.map((icon) => icon.sizes), ["48x48", "64x64", "128x128", "256x256"]);
+  assert.deepEqual(pngs.map((icon) => [icon.sizes, icon.purpose ?? "any"]), [["48x48", "any"],
+    ["64x64", "any"], ["128x128", "any"], ["256x256", "any"], ["512x512", "maskable"]]);
   for (const icon of pngs) {
     const image = web.decodePng(readFileSync(join(web.SITE, icon.src)));
     assert.equal(`${image.width}x${image.height}`, icon.sizes, icon.src);
   }
+  // A maskable icon may be cut to a circle of four fifths of its width: the label's green must
+  // all be inside it.
+  const maskable = web.decodePng(readFileSync(join(web.SITE, pngs.at(-1).src)));
+  const centre = maskable.width / 2;
+  let green = 0;
+  for (let y = 0; y < maskable.height; ++y)
+    for (let x = 0; x < maskable.width; ++x) {
+      const i = (y * maskable.width + x) * 4;
+      if (maskable.rgba[i] === 0 && maskable.rgba[i + 1] === 255 && maskable.rgba[i + 2] === 0) {
+        ++green;
+        assert.ok(Math.hypot(x + 0.5 - centre, y + 0.5 - centre) <= 0.4 * maskable.width,
+          `green at (${x}, ${y}) outside the safe circle`);
+      }
+    }
+  assert.ok(green > 0, "the maskable icon shows no label");
   assert.deepEqual(page.problems, []);
   await page.context().close();
 });

@@ -13,19 +13,6 @@ const ONE_MINUTE = { timeout: 60_000 };
 
 const site = web.useSite();
 
-// The colours a frame may hold: the ink green, or a grey g of 0 to 28 (red g, green 2g and
-// blue g in 5-6-5), each bit-replicated to 8 bits.
-function allowedColours() {
-  const pack = (r, g, b) => (r << 16) | (g << 8) | b;
-  const allowed = new Set([pack(...web.INK)]);
-  for (let g = 0; g <= 28; ++g) {
-    const five = (g << 3) | (g >> 2);
-    const six = ((2 * g) << 2) | ((2 * g) >> 4);
-    allowed.add(pack(five, six, five));
-  }
-  return allowed;
-}
-
 const expectedMask = web.expectedInk;
 
 test("presents follow the display and every pixel is the ink or a grey of at most 28",
@@ -43,16 +30,11 @@ test("presents follow the display and every pixel is the ink or a grey of at mos
     }));
     console.log(`presents: ${rate.toFixed(1)} a second`);
 
-    const allowed = allowedColours();
     let previous = null;
     for (let sample = 0; sample < 3; ++sample) {
       await web.waitForPresents(page, 2, await web.presents(page));
       const rgba = await web.readCanvas(page);
-      for (let i = 0; i < rgba.length; i += 4) {
-        if (!allowed.has((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) || rgba[i + 3] !== 255)
-          assert.fail(`pixel (${(i / 4) % 320}, ${Math.floor(i / 4 / 320)}) is ` +
-            `${Array.from(rgba.subarray(i, i + 4))}`);
-      }
+      web.assertGreysAndInk(rgba);
       if (previous)
         assert.notDeepEqual(rgba, previous, "the static did not change between frames");
       previous = rgba;

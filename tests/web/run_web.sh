@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the page with the web preset into WORK_DIR (the page people get and the same page with
-# the test-only fault switch), installs playwright-core from the lockfile when it changed, and
-# runs the browser tests under node --test in Debian's Chromium.
+# Builds the page with the web preset into WORK_DIR (the page people get, its build without
+# SIMD, the standalone file, and the same page with the test-only fault switch), installs
+# playwright-core and puppeteer-core from the lockfile when it changed, and runs the browser
+# tests under node --test: in Debian's Chromium, and in Firefox ESR and WebKitGTK.
 #
 #   run_web.sh SOURCE_DIR WORK_DIR RECORDER
 set -euo pipefail
@@ -36,6 +37,10 @@ fi
 
 mkdir -p "$WORK_DIR/screenshots"
 cd "$TESTS_DIR"
+start=$(date +%s%N)
 TVSTATIC_SOURCE=$SOURCE_DIR TVSTATIC_WEB_SITE=$WORK_DIR/site TVSTATIC_WEB_FAULT_SITE=$WORK_DIR/fault-site \
     TVSTATIC_RECORD=$RECORDER TVSTATIC_WEB_OUTPUT=$WORK_DIR/screenshots \
-    node --test page.test.mjs layout.test.mjs touch.test.mjs offline.test.mjs
+    node --test fit.test.mjs page.test.mjs layout.test.mjs touch.test.mjs offline.test.mjs \
+    options.test.mjs \
+    engines.test.mjs
+echo "web: the browser tests in $((($(date +%s%N) - start) / 1000000)) ms"

@@ -6,6 +6,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { runInNewContext } from "node:vm";
 import { after, before } from "node:test";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
@@ -62,12 +63,13 @@ export function launchBrowser() {
 
 // The built site served and one browser started for the tests of one file, from before its
 // first test to after its last; `site.open(options)` opens the program there as openProgram
-// does.
+// does, with `options.query` after the address.
 export function useSite(dir = SITE) {
   const site = {
     server: undefined,
     browser: undefined,
-    open: (options) => openProgram(site.browser, site.server.url, options),
+    open: (options) => openProgram(site.browser, site.server.url + (options?.query ?? ""),
+      options),
   };
   before(async () => {
     site.server = await serve(dir);
@@ -173,6 +175,96 @@ export function assertPictureOnBlack(image, box, scale, skip = () => false) {
     }
 }
 
+// The colours a frame may hold: the ink green, or a grey g of 0 to 28 (red g, green 2g and
+// blue g in 5-6-5), each bit-replicated to 8 bits; as numbers 0xRRGGBB.
+export function allowedColours() {
+  const pack = (r, g, b) => (r << 16) | (g << 8) | b;
+  const allowed = new Set([pack(...INK)]);
+  for (let g = 0; g <= 28; ++g) {
+    const five = (g << 3) | (g >> 2);
+    const six = ((2 * g) << 2) | ((2 * g) >> 4);
+    allowed.add(pack(five, six, five));
+  }
+  return allowed;
+}
+
+// Fails at the first pixel of `rgba` that is neither the ink nor an allowed grey, or not opaque.
+export function assertGreysAndInk(rgba) {
+  const allowed = allowedColours();
+  for (let i = 0; i < rgba.length; i += 4) {
+    if (!allowed.has((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) || rgba[i + 3] !== 255)
+      assert.fail(`pixel (${(i / 4) % FRAME_WIDTH}, ${Math.floor(i / 4 / FRAME_WIDTH)}) is ` +
+        `${Array.from(rgba.subarray(i, i + 4))}`);
+  }
+}
+
+// The 5-6-5 words as the RGBA bytes the page shows, bit-replicated.
+export function rgbaOfWords(words) {
+  const rgba = new Uint8Array(words.length * 4);
+  for (let i = 0; i < words.length; ++i) {
+    const r = words[i] >> 11, g = (words[i] >> 5) & 63, b = words[i] & 31;
+    rgba.set([(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255], i * 4);
+  }
+  return rgba;
+}
+
+// The rows of tests/support/picture_fit_cases.def: where the picture goes in an area, as
+// {area: {w, h}, box: {x, y, w, h}}.
+export function fitCases() {
+  const text = readFileSync(join(SOURCE_DIR, "tests/support/picture_fit_cases.def"), "utf8");
+  const rows = [...text.matchAll(/^FIT_CASE\(([-\d, ]+)\)/gm)]
+    .map((m) => m[1].split(",").map(Number));
+  assert.ok(rows.length > 0, "no FIT_CASE rows");
+  return rows.map(([w, h, x, y, pw, ph]) => ({ area: { w, h }, box: { x, y, w: pw, h: ph } }));
+}
+
+// The table's box for an area of `w` x `h` device pixels; the area must be one of its rows.
+export function fitOfArea(w, h) {
+  const row = fitCases().find((c) => c.area.w === w && c.area.h === h);
+  assert.ok(row, `no FIT_CASE row for an area of ${w} x ${h}`);
+  return row.box;
+}
+
+// The page's own fit, picture_fit.js loaded without a browser: (width, height) of an area to
+// {left, top, width, height}.
+export function pageFit() {
+  const context = {};
+  runInNewContext(readFileSync(join(SOURCE_DIR, "src/platform/web/picture_fit.js"), "utf8"),
+    context);
+  return context.tvstaticFitPicture;
+}
+
+// Run before the page's own scripts (an init script): the first `frames` frames the page puts
+// into the canvas are kept in window.shownFrames, as base64.
+export function keepFirstFrames(frames) {
+  window.shownFrames = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (window.shownFrames.length < frames) {
+      // As base64: far faster to hand over than an array.
+      let text = "";
+      for (let i = 0; i < image.data.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, image.data.subarray(i, i + 0x8000));
+      window.shownFrames.push(btoa(text));
+    }
+    return put.call(this, image, ...rest);
+  };
+}
+
+// The first `frames` frames kept by keepFirstFrames are the recorder's for `seed`, byte for
+// byte; `page` is anything with evaluate.
+export async function assertRecordersFrames(page, frames, seed) {
+  const shown = (await page.evaluate(() => window.shownFrames))
+    .map((base64) => new Uint8Array(Buffer.from(base64, "base64")));
+  const recorded = recordFrames(frames, [], seed);
+  for (let f = 0; f < frames; ++f) {
+    const expected = rgbaOfWords(recorded[f]);
+    const differing = expected.findIndex((byte, i) => byte !== shown[f][i]);
+    assert.equal(differing, -1, `frame ${f} differs from the recorder's for seed ${seed} at ` +
+      `pixel ${Math.floor(differing / 4)}`);
+  }
+}
+
 // The canvas's pixels as RGBA bytes, 320 x 240 (through base64: far faster than an array).
 export async function readCanvas(page) {
   const base64 = await page.evaluate(() => {
@@ -203,13 +295,14 @@ export function inkMaskOfWords(words) {
   return mask;
 }
 
-// The frames tvstatic-record shows with `args` (its --key options), as 5-6-5 words.
-export function recordFrames(frames, args = []) {
+// The frames tvstatic-record shows with `args` (its --key options) for seed `seed`, as 5-6-5
+// words.
+export function recordFrames(frames, args = [], seed = 1) {
   const dir = mkdtempSync(join(tmpdir(), "tvstatic-web-"));
   try {
     const raw = join(dir, "frames.raw");
-    execFileSync(RECORDER, ["--seed", "1", "--frames", String(frames), "--fps", "60",
-      "--raw", raw, ...args]);
+    execFileSync(RECORDER, ["--seed", String(seed), "--frames", String(frames), "--fps", "60",
+      "--raw", raw, ...args], { stdio: ["ignore", "ignore", "pipe"] });
     const bytes = readFileSync(raw);
     const size = FRAME_WIDTH * FRAME_HEIGHT;
     const result = [];

@@ -1,8 +1,9 @@
-# The web page in Debian's Chromium: run_web.sh builds it with the web preset and runs the
-# browser tests under node; and the headless suites built as wasm and run under node. Included
-# by tests/CMakeLists.txt; registered only where emscripten, node (and for the page Chromium,
-# npm and the recorder, which makes the expected frames) are there, and named at configure time
-# where not.
+# The web page in Debian's Chromium, Firefox ESR and WebKitGTK: run_web.sh builds it with the web
+# preset and runs the browser tests under node; and the headless suites built as wasm and run
+# under node. Included by tests/CMakeLists.txt; registered only where emscripten, node (and for
+# the page Chromium, npm and the recorder, which makes the expected frames) are there, and named
+# at configure time where not; an engine of the other two that is missing is a skipped case that
+# names it.
 tvstatic_find_program(TVSTATIC_EMXX em++)
 tvstatic_find_program(TVSTATIC_CHROMIUM chromium)
 tvstatic_find_program(TVSTATIC_NODE node)
@@ -18,7 +19,7 @@ if(NOT page_off)
     add_test(NAME web.page
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_web.sh ${CMAKE_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:tvstatic-record>)
-    set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 240)
+    set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 420)
 else()
     tvstatic_suite_off(web.page "${page_off}")
 endif()

@@ -49,17 +49,16 @@ test("the strip lies beside the picture, which is the largest whole multiple in 
         assert.deepEqual([strip.y, strip.h, strip.x + strip.w], [0, height, width]);
         area.w = Math.floor(strip.x * RATIO);
       }
-      const scale = Math.floor(Math.min(area.w / web.FRAME_WIDTH, area.h / web.FRAME_HEIGHT));
+      // The strip's band is left out of the area in device pixels; in the rest the picture
+      // goes where the fit of that area says (the fit itself is held to the table in
+      // fit.test.mjs).
+      const fit = web.pageFit()(area.w, area.h);
+      const scale = fit.width / web.FRAME_WIDTH;
       assert.equal(scale, orientation.scale);
-      const w = web.FRAME_WIDTH * scale, h = web.FRAME_HEIGHT * scale;
-      // Centred to less than a CSS pixel, on whole CSS pixels (which are whole device pixels).
+      const expected = { x: fit.left, y: fit.top, w: fit.width, h: fit.height };
       const shown = await web.boxOf(page, "#screen");
-      const expected = { x: Math.round(shown.x * RATIO), y: Math.round(shown.y * RATIO), w, h };
-      assert.deepEqual([shown.x % 1, shown.y % 1], [0, 0]);
-      assert.deepEqual([Math.round(shown.w * RATIO), Math.round(shown.h * RATIO)], [w, h]);
-      assert.ok(Math.abs(expected.x - (area.w - w) / 2) < RATIO &&
-        Math.abs(expected.y - (area.h - h) / 2) < RATIO,
-      `the picture at (${expected.x}, ${expected.y}) in an area of ${area.w} x ${area.h}`);
+      assert.deepEqual({ x: Math.round(shown.x * RATIO), y: Math.round(shown.y * RATIO),
+        w: Math.round(shown.w * RATIO), h: Math.round(shown.h * RATIO) }, expected);
 
       // Nothing of the strip over the picture: the picture's squares are whole, black around.
       const shot = await page.screenshot();

@@ -1,8 +1,13 @@
-// The page's side of the web backend, bundled at the head of tvstatic.js: draws frames into the
-// canvas, sizes it to the largest whole multiple that fits, keeps the program's clock, shows the
-// message box, asks for full screen on a click and shows the end of the program. Around the
-// program: the keys for touch screens, the warning card where reduced motion is asked for, and
-// the service worker that keeps the page for offline use.
+// The page's side of the web backend, bundled at the head of tvstatic.js after picture_fit.js:
+// draws frames into the canvas, sizes it to the largest whole multiple that fits, keeps the
+// program's clock, gives the seed, shows the message box, asks for full screen on a click and
+// shows the end of the program. Around the program: the page's options, the keys for touch
+// screens, the warning card where reduced motion is asked for, the service worker that keeps the
+// page for offline use, and the line that says why the program stopped when it aborts.
+//
+// Options, in the page's query: hint=0 shows no text over or beside the picture while the
+// program runs (streams, embeds); seed=N seeds the program with N, as the recorder's --seed N
+// does. Anything else is ignored, a bad value with a line on the console.
 (function () {
   "use strict";
 
@@ -17,6 +22,11 @@
   const KEY_REPEAT_INTERVAL_MS = 33;
   // The touch keys fade after this long without a touch, and come back on the next.
   const KEYS_FADE_MS = 5000;
+  // CSS pixels of black below the picture that hold the hint's line, and beside it that hold
+  // the hint in a column.
+  const HINT_BAR_HEIGHT = 32;
+  const HINT_COLUMN_WIDTH = 140;
+  const LARGEST_SEED = 4294967295;
 
   const canvas = document.getElementById("screen");
   const hint = document.getElementById("hint");
@@ -31,6 +41,32 @@
   let frameStart = performance.now();
   let running = false;
   let touchMode = false;
+
+  // The page's options, read once.
+  function readOptions() {
+    const query = new URLSearchParams(location.search);
+    const options = { hint: true, seed: null };
+    const hintValue = query.get("hint");
+    if (hintValue === "0")
+      options.hint = false;
+    else if (hintValue !== null && hintValue !== "1")
+      console.warn(`tvstatic: hint=${hintValue} ignored: hint=0 hides the hint, hint=1 shows it`);
+    const seed = query.get("seed");
+    if (seed !== null) {
+      if (/^[0-9]{1,10}$/.test(seed) && Number(seed) <= LARGEST_SEED)
+        options.seed = Number(seed);
+      else
+        console.warn(`tvstatic: seed=${seed} ignored: the seed is a whole number from 0 to ` +
+          `${LARGEST_SEED}`);
+    }
+    return options;
+  }
+  const options = readOptions();
+  const standalone = window.tvstaticStandalone === true;
+  const fullscreenAvailable = typeof document.documentElement.requestFullscreen === "function" &&
+    document.fullscreenEnabled !== false;
+  // F1 to F5 reach a page on a Mac only with fn held (unless the system is set otherwise).
+  const onMac = /^Mac/.test(navigator.platform || "");
 
   window.tvstaticExitCode = undefined;
   window.tvstaticPresents = 0;
@@ -58,32 +94,56 @@
     return area;
   }
 
-  // The largest whole multiple of the frame that fits the window (less the touch keys' band) in
-  // device pixels, centred on device pixels so that every frame pixel is the same square of
-  // screen pixels. A window smaller than the frame shrinks the picture to fit instead.
+  // The picture in the window (less the touch keys' band), placed in device pixels as every
+  // backend places it, so that every frame pixel is the same square of screen pixels.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const { width: deviceWidth, height: deviceHeight } = areaBesideKeys(ratio);
-    const scale = Math.floor(Math.min(deviceWidth / FRAME_WIDTH, deviceHeight / FRAME_HEIGHT));
-    let width, height;
-    if (scale >= 1) {
-      width = FRAME_WIDTH * scale;
-      height = FRAME_HEIGHT * scale;
-    } else {
-      width = Math.min(deviceWidth, Math.floor((deviceHeight * FRAME_WIDTH) / FRAME_HEIGHT));
-      height = Math.min(deviceHeight, Math.floor((width * FRAME_HEIGHT) / FRAME_WIDTH));
+    const area = areaBesideKeys(ratio);
+    const fit = tvstaticFitPicture(area.width, area.height);
+    // Moved and scaled by one transform, which is exact: a place or a size in CSS pixels would
+    // be rounded to 1/64 and land a device pixel off (494 / 3), or leave a column of squares one
+    // device pixel short (1280 / 3).
+    canvas.style.transform = `translate(${fit.left / ratio}px, ${fit.top / ratio}px) ` +
+      `scale(${fit.width / ratio / FRAME_WIDTH}, ${fit.height / ratio / FRAME_HEIGHT})`;
+    canvas.classList.add("placed");
+    placeHint(area, fit, ratio);
+  }
+
+  // The hint goes in the black below the picture where it is tall enough, else in the black
+  // beside it where that is wide enough, else on its own black backing at the bottom.
+  function placeHint(area, fit, ratio) {
+    const below = (area.height - fit.top - fit.height) / ratio;
+    const beside = (area.width - fit.left - fit.width) / ratio;
+    const inColumn = below < HINT_BAR_HEIGHT && beside >= HINT_COLUMN_WIDTH;
+    hint.classList.toggle("beside", inColumn);
+    hint.style.left = inColumn ? `${(fit.left + fit.width) / ratio}px` : "";
+    hint.style.right = inColumn ? `${window.innerWidth - area.width / ratio}px` : "";
+    hint.style.top = inColumn ? "50%" : "";
+    hint.style.bottom = inColumn ? "auto" : "";
+    hint.style.transform = inColumn ? "translateY(-50%)" : "";
+  }
+
+  function hintText() {
+    const parts = [];
+    if (fullscreenAvailable)
+      parts.push(`${touchMode ? "Tap" : "Click"} the picture for full screen.`);
+    if (onMac && !touchMode)
+      parts.push("On a Mac, hold fn with F1 to F5.");
+    return parts.join(" ");
+  }
+
+  // Shown once, as the program starts, where there is something to say and text is wanted;
+  // once faded it leaves the accessibility tree too.
+  function showHint() {
+    const text = hintText();
+    hint.firstElementChild.textContent = text;
+    if (!options.hint || text === "") {
+      hint.hidden = true;
+      return;
     }
-    // Offsets too are rounded to 1/64 CSS pixel (494 / 3 is drawn a device pixel off); at a
-    // whole ratio, whole CSS pixels are exact.
-    const step = Number.isInteger(ratio) ? ratio : 1;
-    const left = Math.floor((deviceWidth - width) / 2 / step) * step;
-    const top = Math.floor((deviceHeight - height) / 2 / step) * step;
-    // Scaled by a transform, which is exact, where a size in CSS pixels would be rounded to
-    // 1/64 and leave a column of squares one device pixel short (1280 / 3).
-    canvas.style.transform =
-      `scale(${width / ratio / FRAME_WIDTH}, ${height / ratio / FRAME_HEIGHT})`;
-    canvas.style.left = left / ratio + "px";
-    canvas.style.top = top / ratio + "px";
+    hint.addEventListener("animationend", () => { hint.hidden = true; }, { once: true });
+    hint.hidden = false;
+    hint.classList.add("shown");
   }
 
   function watchPixelRatio() {
@@ -107,7 +167,7 @@
 
   // The Fullscreen API needs a gesture, so the picture asks for it when clicked or tapped.
   canvas.addEventListener("click", () => {
-    if (!document.fullscreenElement && document.documentElement.requestFullscreen)
+    if (!document.fullscreenElement && fullscreenAvailable)
       document.documentElement.requestFullscreen().catch(() => {});
   });
 
@@ -139,7 +199,7 @@
     keys.classList.remove("faded");
     clearTimeout(fadeTimer);
     fadeTimer = setTimeout(function fade() {
-      if (held)
+      if (held || keys.contains(document.activeElement))
         fadeTimer = setTimeout(fade, KEYS_FADE_MS);
       else
         keys.classList.add("faded");
@@ -185,12 +245,27 @@
       releaseKey();
   }
 
+  // Enter or Space on a key that has focus, or an assistive technology's click, comes as a
+  // click with no pointer presses (detail 0): one key-down, no repeats. A tap's own click has
+  // already been handled on pointerdown.
+  function activateKey(event) {
+    const button = event.target.closest("button");
+    if (!button || event.detail !== 0)
+      return;
+    wakeKeys();
+    postKey(button.dataset.code, false);
+  }
+
   keys.addEventListener("pointerdown", pressKey);
+  keys.addEventListener("click", activateKey);
+  keys.addEventListener("focusin", wakeKeys);
   for (const type of ["pointerup", "pointercancel", "lostpointercapture"])
     keys.addEventListener(type, releaseKeyOf);
   keys.addEventListener("contextmenu", (event) => event.preventDefault());
 
   function showKeys() {
+    if (!options.hint)
+      return;
     keys.hidden = false;
     fitCanvas();
     wakeKeys();
@@ -203,7 +278,8 @@
       return;
     touchMode = true;
     document.body.classList.add("touch");
-    hint.textContent = "Tap the picture for full screen.";
+    if (!hint.hidden)
+      hint.firstElementChild.textContent = hintText();
     if (running)
       showKeys();
   }
@@ -255,11 +331,29 @@
 
   // Offline use: the worker keeps this build's files. Without it (an insecure origin, a browser
   // that refuses) the page works as before, only not offline.
-  if ("serviceWorker" in navigator && window.isSecureContext) {
+  // The standalone page has nothing to keep: it is one file, opened from disk.
+  if ("serviceWorker" in navigator && window.isSecureContext && !standalone) {
     window.addEventListener("load", () => {
       navigator.serviceWorker.register("sw.js").catch(() => {});
     });
   }
+
+  // An abort (the wasm missing or refused, a policy that forbids compiling it, a fault of the
+  // program) leaves no picture: the starter's line says why.
+  let opened = false;
+  Module.onAbort = (what) => {
+    const stopped = opened ? "stopped" : "did not start";
+    running = false;
+    releaseKey();
+    if (window.tvstaticCannotRun)
+      window.tvstaticCannotRun(`the program ${stopped} (${what}).`);
+  };
+  // A fetch of the wasm that fails outright (blocked, no network) ends in a rejection that
+  // nothing handles, not in an abort.
+  window.addEventListener("unhandledrejection", (event) => {
+    if (!opened)
+      Module.onAbort(event.reason && event.reason.message ? event.reason.message : event.reason);
+  });
 
   Module.tvstaticPage = {
     open() {
@@ -268,10 +362,11 @@
       context = canvas.getContext("2d", { alpha: false });
       if (!context)
         return false;
+      opened = true;
       fitCanvas();
       window.addEventListener("resize", fitCanvas);
       watchPixelRatio();
-      hint.classList.add("shown");
+      showHint();
       running = true;
       if (touchMode)
         showKeys();
@@ -302,6 +397,11 @@
         frameStart = performance.now();
         resolve();
       }));
+    },
+
+    // The calendar seconds the program seeds from.
+    calendarSeconds() {
+      return options.seed !== null ? options.seed : Math.floor(Date.now() / 1000);
     },
 
     milliseconds() {

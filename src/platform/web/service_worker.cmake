@@ -8,7 +8,8 @@ if(NOT SITE_DIR OR NOT TEMPLATE)
 endif()
 
 file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
-list(REMOVE_ITEM files sw.js)
+# The standalone page has the whole program inside and never asks the worker for anything.
+list(REMOVE_ITEM files sw.js tvstatic-standalone.html)
 list(SORT files)
 # The page's own address, ./, is index.html under another name.
 set(FILE_LIST "\"./\"")

@@ -28,7 +28,7 @@ EM_JS(void, PageDraw, (const std::uint32_t* rgba, int width, int height), {
 });
 EM_ASYNC_JS(void, PageAwaitFrame, (), { await Module.tvstaticPage.nextFrame(); });
 EM_JS(int, PageMilliseconds, (), { return Module.tvstaticPage.milliseconds() | 0; });
-EM_JS(double, PageCalendarSeconds, (), { return Math.floor(Date.now() / 1000); });
+EM_JS(double, PageCalendarSeconds, (), { return Module.tvstaticPage.calendarSeconds(); });
 EM_JS(int, PageInFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 EM_JS(int, PageDialogOpen, (), { return Module.tvstaticPage.dialogOpen() ? 1 : 0; });
 EM_ASYNC_JS(void, PageMessageBox, (const char* text, const char* caption), {
