@@ -374,8 +374,18 @@ attached_buffer() {
 check_picture() {
     local shot=$1 width=$2 height=$3 scale=${4:-1} multiple
     multiple=$(((width / 320) < (height / 240) ? width / 320 : height / 240))
-    take_picture "$shot" "$width" "$height" "$scale"
-    "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$multiple" || fail "frame check failed"
+    # mutter releases a shared-memory buffer as soon as it has copied it, so the program may be
+    # drawing its next frame into the very buffer it attached last when it is stopped: a torn
+    # read there is taken again, a few times.
+    local tries=0
+    until take_picture "$shot" "$width" "$height" "$scale" &&
+        "$FRAME_CHECK" "$OUTDIR/$shot.xwd" label --scale "$multiple" >"$OUTDIR/$shot.check" 2>&1
+    do
+        if [[ $COMPOSITOR != mutter ]] || ((++tries >= 5)); then
+            cat "$OUTDIR/$shot.check" >&2
+            fail "frame check failed"
+        fi
+    done
     sleep 0.2
     take_picture "$shot-later" "$width" "$height" "$scale"
     cmp -s "$OUTDIR/$shot.xwd" "$OUTDIR/$shot-later.xwd" && fail "the static does not move"
