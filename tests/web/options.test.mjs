@@ -45,15 +45,7 @@ async function openRecording(url, { refuseSimd = false, context: options = {} } 
     }
   }, [CLOCK_MS, refuseSimd]);
   await context.addInitScript(web.keepFirstFrames, FRAMES);
-  const page = await context.newPage();
-  page.messages = [];
-  page.problems = [];
-  page.on("console", (message) => {
-    page.messages.push(message.text());
-    if (message.type() === "error")
-      page.problems.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => page.problems.push(`exception: ${error.message}`));
+  const page = web.collectConsole(await context.newPage());
   await page.goto(url);
   await page.waitForFunction((n) => window.shownFrames.length >= n, FRAMES);
   return page;

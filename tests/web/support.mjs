@@ -88,7 +88,15 @@ export function useSite(dir = SITE) {
 export async function openProgram(browser, url, { viewport = { width: 800, height: 600 },
   deviceScaleFactor = 1, frames = 3, context: options = {} } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor, ...options });
-  const page = await context.newPage();
+  const page = collectConsole(await context.newPage());
+  await page.goto(url);
+  await waitForPresents(page, frames);
+  return page;
+}
+
+// Collects the page's console lines in page.messages, and its console errors and uncaught
+// exceptions in page.problems; returns the page.
+export function collectConsole(page) {
   page.problems = [];
   page.messages = [];
   page.on("console", (message) => {
@@ -97,8 +105,6 @@ export async function openProgram(browser, url, { viewport = { width: 800, heigh
       page.problems.push(`console: ${message.text()}`);
   });
   page.on("pageerror", (error) => page.problems.push(`exception: ${error.message}`));
-  await page.goto(url);
-  await waitForPresents(page, frames);
   return page;
 }
 
